@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace solvanta {
+
+// JSON files sealed by the platform's data protection, reached over the "solvanta/data_protection"
+// channel. A sealed file is the prefix followed by the Base64 of the sealed UTF-8 bytes; a file
+// without the prefix is plain JSON and is still read (and sealed by the next write or migrate).
+class ProtectedJsonFile {
+public:
+    static const QString prefix; // "Solvanta-DPAPI-v1:"
+    static const QString channelName; // "solvanta/data_protection"
+
+    static QCoro::Task<QString> read(QString file);
+    static QCoro::Task<void> write(QString file, QString jsonText);
+    // Seals every plain "playlists.json", "preferences.json" and "catalog*.json" directly in the folder.
+    static QCoro::Task<void> migrate(QString directory);
+};
+
+} // namespace solvanta
