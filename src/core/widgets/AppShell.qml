@@ -120,8 +120,8 @@ Item {
         anchors.rightMargin: frame.menuButtonMargin
         focusPolicy: Qt.StrongFocus
         ToolTip.visible: hovered
-        ToolTip.text: Texts.text("Menue")
-        Accessible.name: Texts.text("Menue")
+        ToolTip.text: Texts.keyed.text("Menue")
+        Accessible.name: Texts.keyed.text("Menue")
         onClicked: {
             frame.menuButtonPressed();
             menu.open();
