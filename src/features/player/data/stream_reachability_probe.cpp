@@ -55,6 +55,8 @@ private:
             request.setRawHeader(name.toUtf8(), value.toUtf8());
         }
         m_reply = m_manager.get(request);
+        // The body is never read: a tiny buffer makes the client stop taking it off the socket.
+        m_reply->setReadBufferSize(16);
         connect(m_reply, &QNetworkReply::socketStartedConnecting, this,
                 [this] { m_connectTimer.start(m_limits.connect); });
         connect(m_reply, &QNetworkReply::requestSent, this, [this] { m_connectTimer.stop(); });
@@ -82,10 +84,14 @@ private:
     void dropReply() {
         if (m_reply != nullptr) {
             disconnect(m_reply, nullptr, this, nullptr);
-            // Closes the connection at once: a server that keeps sending never holds the open up.
-            m_reply->abort();
-            m_reply->deleteLater();
+            // Closes the connection right after the signal that brought the headers returns (an abort
+            // inside it confuses the reply): a server that keeps sending never holds the open up.
+            QNetworkReply* reply = m_reply;
             m_reply = nullptr;
+            QTimer::singleShot(0, reply, [reply] {
+                reply->abort();
+                reply->deleteLater();
+            });
         }
     }
 
