@@ -143,8 +143,6 @@ MpvVideoItem::MpvVideoItem(QQuickItem* parent)
     : QQuickFramebufferObject(parent)
     , m_updateGuard(std::make_shared<UpdateGuard>()) {
     m_updateGuard->item = this;
-    // libmpv draws top-down into the framebuffer; the scene graph samples it bottom-up.
-    setMirrorVertically(true);
 }
 
 MpvVideoItem::~MpvVideoItem() {
