@@ -1,0 +1,104 @@
+#include "app/app_router.h"
+
+#include <QFile>
+#include <QQmlEngine>
+
+namespace solvanta {
+
+namespace {
+
+const QString modulePrefix = QStringLiteral("qrc:/Solvanta/");
+const QString emptyPageFile = QStringLiteral("app/EmptyPage.qml");
+
+} // namespace
+
+AppRouter::AppRouter(QObject* parent)
+    : QObject(parent) {
+    m_stack << *routes::match(QStringLiteral("/"));
+}
+
+AppRouter& AppRouter::instance() {
+    static AppRouter* router = new AppRouter();
+    return *router;
+}
+
+AppRouter* AppRouter::create(QQmlEngine*, QJSEngine*) {
+    AppRouter* router = &instance();
+    QQmlEngine::setObjectOwnership(router, QQmlEngine::CppOwnership);
+    return router;
+}
+
+QVariantMap AppRouter::pageDescription(const RouteMatch& match) {
+    const QString file = routes::pageFile(match.route);
+    const bool built = QFile::exists(QStringLiteral(":/Solvanta/") + file);
+    QVariantMap page;
+    page.insert(QStringLiteral("url"), modulePrefix + (built ? file : emptyPageFile));
+    page.insert(QStringLiteral("properties"), built ? routes::pageProperties(match) : QVariantMap());
+    page.insert(QStringLiteral("location"), match.location);
+    page.insert(QStringLiteral("route"), routes::routeName(match.route));
+    return page;
+}
+
+QVariantList AppRouter::pages() const {
+    QVariantList out;
+    out.reserve(m_stack.size());
+    for (const RouteMatch& m : m_stack) {
+        out << pageDescription(m);
+    }
+    return out;
+}
+
+bool AppRouter::tryPush(const QString& location) {
+    const auto m = routes::match(location);
+    if (!m) {
+        return false;
+    }
+    m_stack << *m;
+    changed(Change::Push);
+    return true;
+}
+
+bool AppRouter::tryGo(const QString& location) {
+    const auto m = routes::match(location);
+    if (!m) {
+        return false;
+    }
+    m_stack = routes::stackFor(*m);
+    changed(Change::Replace);
+    return true;
+}
+
+void AppRouter::push(const QString& location) {
+    tryPush(location);
+}
+
+void AppRouter::go(const QString& location) {
+    tryGo(location);
+}
+
+void AppRouter::pop() {
+    if (!canPop()) {
+        return;
+    }
+    m_stack.removeLast();
+    changed(Change::Pop);
+}
+
+bool AppRouter::back() {
+    if (isTopLevel() && path() != QLatin1String("/")) {
+        go(QStringLiteral("/"));
+        return true;
+    }
+    if (canPop()) {
+        pop();
+        return true;
+    }
+    return false;
+}
+
+void AppRouter::changed(Change change) {
+    emit stackChanged(change);
+    emit locationChanged();
+}
+
+} // namespace solvanta
