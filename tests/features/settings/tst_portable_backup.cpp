@@ -12,8 +12,11 @@
 #include "support/temp_data_dir.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -47,6 +50,16 @@ json::Value payload(json::Value::Array playlists) {
         {QStringLiteral("preferences"),
          json::Value(json::Value::Object{{QStringLiteral("defaultVolume"), 80.0}})},
     });
+}
+
+const QString interopScript =
+    QDir::cleanPath(QStringLiteral(SOLVANTA_TEST_DATA_DIR "/../support/backup_interop.py"));
+
+// Debian's interpreter, which carries python3-cryptography; any other python3 as a fallback.
+QString pythonInterpreter() {
+    const QString debian =
+        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return debian.isEmpty() ? QStringLiteral("python3") : debian;
 }
 
 QString messageOf(const std::function<void()>& action) {
@@ -172,13 +185,27 @@ void TestPortableBackup::restoreTextLimit() {
 }
 
 void TestPortableBackup::restoreEnablesOnlyFirstEnabledPlaylist() {
-    // A file from another writer may list several playlists as enabled; the restore keeps the first.
+    // Written by an independent implementation (Python's "cryptography"), with several playlists
+    // enabled: the restore reads it and keeps only the first enabled.
     const json::Value raw =
         payload({playlist(QStringLiteral("a"), false), playlist(QStringLiteral("b"), true),
                  playlist(QStringLiteral("c"), true)});
-    const QByteArray text = BackupEnvelope::seal(json::write(raw), password.toUtf8());
-    const json::Value restored = test::awaitTask(PortableBackup::decrypt(QString::fromUtf8(text), password));
+    const QString passwordFile = m_data->file(QStringLiteral("python-password"));
+    const QString plainFile = m_data->file(QStringLiteral("python-payload.json"));
+    const QString backupFile = m_data->file(QStringLiteral("python.svbackup"));
+    test::TempDataDir::writeFile(passwordFile, password.toUtf8());
+    test::TempDataDir::writeFile(plainFile, json::write(raw));
+    QProcess python;
+    python.start(pythonInterpreter(),
+                 {interopScript, QStringLiteral("encrypt"), passwordFile, plainFile, backupFile});
+    QVERIFY(python.waitForFinished(60000));
+    QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0,
+             python.readAllStandardError().constData());
+
+    const QString text = QString::fromUtf8(test::TempDataDir::readFile(backupFile));
+    const json::Value restored = test::awaitTask(PortableBackup::decrypt(text, password));
     QCOMPARE(enabledFlags(restored), (QList<bool>{false, true, false}));
+    QCOMPARE(restored["playlists"].array()[2]["password"].toString(), QStringLiteral("secret c"));
 }
 
 void TestPortableBackup::stagingTwiceKeepsSecondJournal() {
