@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace solvanta {
+
+// The keyed texts of the current language for QML, reached as `Texts.keyed` (see texts.h): reading
+// that property is what makes a binding follow language changes, this object answers the lookup.
+class KeyedTexts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through Texts.keyed")
+public:
+    using QObject::QObject;
+
+    // The keyed text with each "{name}" replaced by values[name], in the order of the object's
+    // properties; German where the language lacks the text, the key itself where no table knows it.
+    Q_INVOKABLE QString text(const QString& key, const QJSValue& values = QJSValue()) const;
+};
+
+} // namespace solvanta

@@ -1,0 +1,85 @@
+#include "app/app_strings_scope.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+
+#include <memory>
+
+using namespace solvanta;
+
+namespace {
+
+// A window-like root that mirrors for Arabic, as the start-up view and the frame do.
+const char* const textsUser = R"qml(
+import QtQuick
+import Solvanta
+
+Item {
+    width: 100
+    height: 20
+    LayoutMirroring.enabled: Texts.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    property string named: Texts.settings
+    property string keyed: Texts.keyed.text("Erneut versuchen")
+    property string filled: Texts.keyed.text("seasonEpisode", { season: 2, episode: 5 })
+    property string unknown: Texts.keyed.text("Kein Eintrag")
+    property int direction: Texts.layoutDirection
+    property real startX: start.x
+
+    function choose(code) { Texts.languageCode = code }
+
+    Item {
+        id: start
+        width: 10
+        height: 10
+        anchors.left: parent.left
+    }
+}
+)qml";
+
+} // namespace
+
+class TextsQmlTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { AppStringsScope::instance().setLanguage(AppLanguage::de); }
+    void cleanup() { AppStringsScope::instance().setLanguage(AppLanguage::de); }
+
+    void bindingsFollowTheLanguageAndTheDirectionFlips() {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(textsUser, QUrl(QStringLiteral("qrc:/texts_user.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+
+        QCOMPARE(root->property("named").toString(), QStringLiteral("Einstellungen"));
+        QCOMPARE(root->property("keyed").toString(), QStringLiteral("Erneut versuchen"));
+        QCOMPARE(root->property("filled").toString(), QStringLiteral("Staffel 2 · Episode 5"));
+        QCOMPARE(root->property("direction").toInt(), int(Qt::LeftToRight));
+        QCOMPARE(root->property("startX").toReal(), 0.0);
+
+        AppStringsScope::instance().setLanguage(AppLanguage::ar);
+        QCOMPARE(root->property("named").toString(), QStringLiteral("الإعدادات"));
+        QCOMPARE(root->property("keyed").toString(), QStringLiteral("المحاولة مجدداً"));
+        QCOMPARE(root->property("filled").toString(), QStringLiteral("الموسم 2 · الحلقة 5"));
+        QCOMPARE(root->property("unknown").toString(), QStringLiteral("Kein Eintrag"));
+        QCOMPARE(root->property("direction").toInt(), int(Qt::RightToLeft));
+        QCOMPARE(root->property("startX").toReal(), 90.0);
+
+        QMetaObject::invokeMethod(root.get(), "choose", Q_ARG(QVariant, QStringLiteral("en")));
+        QCOMPARE(AppStringsScope::instance().language(), AppLanguage::en);
+        QCOMPARE(root->property("keyed").toString(), QStringLiteral("Try again"));
+        QCOMPARE(root->property("filled").toString(), QStringLiteral("Season 2 · Episode 5"));
+        QCOMPARE(root->property("startX").toReal(), 0.0);
+
+        QMetaObject::invokeMethod(root.get(), "choose", Q_ARG(QVariant, QStringLiteral("xx")));
+        QCOMPARE(root->property("named").toString(), QStringLiteral("Einstellungen"));
+    }
+};
+
+QTEST_MAIN(TextsQmlTest)
+#include "tst_texts_qml.moc"
