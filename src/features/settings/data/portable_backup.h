@@ -37,6 +37,12 @@ public:
     // beside the restore replay.
     static json::Value validate(const json::Value& payload);
 
+    // Replays a restore staged in an earlier run, if the journal "pending_restore.json" exists: keeps
+    // a recovery copy of each data file (once per restore), installs the payload, deletes the
+    // catalog caches and then the journal. On any failure the journal stays for the next attempt.
+    // Defined beside validate (portable_backup_restore.cpp).
+    static QCoro::Task<void> applyPending();
+
     // A restore identifier: microseconds since the Unix epoch, "-", and a secure random number
     // from 0 to 4,294,967,295.
     static QString newRestoreId();
