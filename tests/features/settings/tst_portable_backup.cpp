@@ -111,7 +111,11 @@ private:
 
 void TestPortableBackup::initTestCase() {
     m_data = std::make_unique<test::TempDataDir>();
-    platform::installDataProtectionHandler();
+    // The sealing key stays in the test's folder, away from any keyring.
+    platform::MasterKeyStore::Options options;
+    options.useSecretService = false;
+    options.keyFilePath = m_data->file(QStringLiteral("master.key"));
+    platform::installDataProtectionHandler(options);
 }
 
 void TestPortableBackup::roundTripKeepsUiThreadFree() {
