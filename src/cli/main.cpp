@@ -1,15 +1,39 @@
-#include "cli/backup_command.h"
+#include "cli/cli_commands.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <clocale>
+
+namespace {
+
+const char* usage =
+    "usage: solvanta-cli <command> [options]\n"
+    "commands:\n"
+    "  group-series [FILE]   group catalog entries (JSON array; standard input without FILE)\n"
+    "  backup export --password-file FILE --in PAYLOAD.json --out BACKUP.svbackup\n"
+    "                        encrypt a backup payload into a portable backup file\n"
+    "  backup decrypt --password-file FILE --in BACKUP.svbackup\n"
+    "                        print the validated payload of a portable backup as JSON\n"
+    "                        (the password is read from FILE, \"-\" for standard input)\n";
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    const QString command = arguments.value(0);
-    if (command == QLatin1String("backup")) {
-        return solvanta::cli::runBackupCommand(arguments.mid(1));
+    std::setlocale(LC_NUMERIC, "C");
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        QTextStream(stderr) << usage;
+        return 2;
     }
-    QTextStream(stderr) << "usage: solvanta-cli <command> ...\n";
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("group-series")) {
+        return runGroupSeries(args);
+    }
+    if (command == QLatin1String("backup")) {
+        return runBackup(args);
+    }
+    QTextStream(stderr) << "error: unknown command " << command << "\n" << usage;
     return 2;
 }

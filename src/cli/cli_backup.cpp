@@ -1,4 +1,5 @@
-#include "cli/backup_command.h"
+#include "cli/cli_commands.h"
+#include "cli/cli_io.h"
 
 #include "core/app_error.h"
 #include "core/json/json_reader.h"
@@ -21,7 +22,6 @@
 #include <optional>
 
 namespace solvanta::cli {
-
 namespace {
 
 const char* const usage =
@@ -149,8 +149,11 @@ void decryptBackup(const QStringList& arguments) {
 }
 
 } // namespace
+} // namespace solvanta::cli
 
-int runBackupCommand(const QStringList& arguments) {
+int runBackup(const QStringList& arguments) {
+    using namespace solvanta;
+    using namespace solvanta::cli;
     try {
         const QString command = arguments.value(0);
         if (command == QLatin1String("export")) {
@@ -167,11 +170,8 @@ int runBackupCommand(const QStringList& arguments) {
         if (e.kind() == AppError::Kind::FileSystem && !e.detail().isEmpty()) {
             message += QStringLiteral(" (%1)").arg(e.detail());
         }
-        QTextStream(stderr) << "error: " << message << '\n';
+        return fail(message);
     } catch (...) {
-        QTextStream(stderr) << "error: " << errorMessage(std::current_exception()) << '\n';
+        return fail(errorMessage(std::current_exception()));
     }
-    return 1;
 }
-
-} // namespace solvanta::cli
