@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/presentation/app_preferences_controller.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -7,8 +9,6 @@ class QJSEngine;
 class QQmlEngine;
 
 namespace solvanta {
-
-class AppPreferencesController;
 
 // The one application context of the run: it creates each long-lived controller the first time it
 // is asked for and keeps it until the process ends. Nothing is created before start-up has proved

@@ -9,7 +9,8 @@
 
 namespace solvanta {
 
-StartupController::StartupController(QObject* parent) : QObject(parent) {
+StartupController::StartupController(QObject* parent)
+    : QObject(parent) {
     AppStringsScope::instance().setLanguage(AppLanguage::fromLocaleName(QLocale::system().name()));
     start();
 }

@@ -115,7 +115,8 @@ std::optional<PlayerAspect> playerAspectFromName(QStringView name) {
     return std::nullopt;
 }
 
-AppPreferences::AppPreferences(Fields fields) : m(std::move(fields)) {
+AppPreferences::AppPreferences(Fields fields)
+    : m(std::move(fields)) {
     m.favoriteIds = withoutDuplicates(m.favoriteIds);
 }
 
@@ -194,7 +195,8 @@ AppPreferences AppPreferences::fromJson(const json::Value& value) {
     }
     f.autoStartLastLive = boolean(value, "autoStartLastLive", false);
     f.preferredAudioLanguage = text(value, "preferredAudioLanguage", defaults.preferredAudioLanguage);
-    f.preferredSubtitleLanguage = text(value, "preferredSubtitleLanguage", defaults.preferredSubtitleLanguage);
+    f.preferredSubtitleLanguage =
+        text(value, "preferredSubtitleLanguage", defaults.preferredSubtitleLanguage);
     f.playerAspect = text(value, "playerAspect", defaults.playerAspect);
     f.appLanguage = text(value, "appLanguage", defaults.appLanguage);
     return AppPreferences(std::move(f));
@@ -206,7 +208,8 @@ bool AppPreferences::operator==(const AppPreferences& other) const {
     return a.favoriteIds == b.favoriteIds && a.historyIds == b.historyIds && a.epgUrl == b.epgUrl &&
            a.hardwareAcceleration == b.hardwareAcceleration && a.defaultVolume == b.defaultVolume &&
            a.autoPlay == b.autoPlay && a.resumeBehavior == b.resumeBehavior &&
-           a.autoStartLastLive == b.autoStartLastLive && a.preferredAudioLanguage == b.preferredAudioLanguage &&
+           a.autoStartLastLive == b.autoStartLastLive &&
+           a.preferredAudioLanguage == b.preferredAudioLanguage &&
            a.preferredSubtitleLanguage == b.preferredSubtitleLanguage && a.playerAspect == b.playerAspect &&
            a.appLanguage == b.appLanguage;
 }

@@ -30,7 +30,8 @@ std::optional<QString> installedLanguage(const QString& path) {
         if (!language || language->isNull()) {
             return std::nullopt;
         }
-        const QString text = language->isString() ? language->toString() : QString::fromUtf8(json::write(*language));
+        const QString text =
+            language->isString() ? language->toString() : QString::fromUtf8(json::write(*language));
         return AppPreferencesStore::supportedLanguageCode(text);
     } catch (const std::exception&) {
         return std::nullopt;
@@ -56,7 +57,8 @@ QString AppPreferencesStore::installConfigFile() {
         .filePath(QStringLiteral("config/install_config.json"));
 }
 
-QString AppPreferencesStore::defaultLanguage(const QString& installConfigFile, const QString& systemLocaleName) {
+QString AppPreferencesStore::defaultLanguage(const QString& installConfigFile,
+                                             const QString& systemLocaleName) {
     if (auto installed = installedLanguage(installConfigFile)) {
         return *installed;
     }

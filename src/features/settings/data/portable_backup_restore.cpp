@@ -25,10 +25,13 @@ namespace {
 const QString journalName = QStringLiteral("pending_restore.json");
 constexpr qsizetype maxPlaylists = 1000;
 
-[[noreturn]] void fail(const char* message) { throw AppError::format(QString::fromLatin1(message)); }
+[[noreturn]] void fail(const char* message) {
+    throw AppError::format(QString::fromLatin1(message));
+}
 
 bool isOne(const json::Value* version) {
-    return version && ((version->isInt() && version->toInt() == 1) || (version->isDouble() && version->toDouble() == 1.0));
+    return version && ((version->isInt() && version->toInt() == 1) ||
+                       (version->isDouble() && version->toDouble() == 1.0));
 }
 
 bool isKnownTypeName(const json::Value& type) {
@@ -39,7 +42,8 @@ bool isKnownTypeName(const json::Value& type) {
 
 // Decimal digits, "-", decimal digits: the identifier also names the recovery folder.
 bool isRestoreId(const QString& id) {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+-[0-9]+")));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+-[0-9]+")));
     return pattern.match(id).hasMatch();
 }
 
@@ -143,9 +147,10 @@ QCoro::Task<void> PortableBackup::applyPending() {
     if (!restoreId || !restoreId->isString() || !isRestoreId(restoreId->toString())) {
         fail("Invalid restore journal");
     }
-    const QString recoveryFolder = AppDataDirectory::childDirectory(QStringLiteral("recovery-") + restoreId->toString());
+    const QString recoveryFolder =
+        AppDataDirectory::childDirectory(QStringLiteral("recovery-") + restoreId->toString());
 
-    for (const QString key : {QStringLiteral("playlists"), QStringLiteral("preferences")}) {
+    for (const QString& key : {QStringLiteral("playlists"), QStringLiteral("preferences")}) {
         const QString name = key + QStringLiteral(".json");
         const QString target = AppDataDirectory::file(name);
         const QString recovery = QDir(recoveryFolder).filePath(name);

@@ -24,7 +24,10 @@ QCoro::Task<void> saveQuietly(AppPreferences preferences) {
 
 } // namespace
 
-AppPreferencesController::AppPreferencesController(QObject* parent) : QObject(parent) { startLoad(); }
+AppPreferencesController::AppPreferencesController(QObject* parent)
+    : QObject(parent) {
+    startLoad();
+}
 
 void AppPreferencesController::startLoad() {
     auto load = [](QPointer<AppPreferencesController> self) -> QCoro::Task<void> {
@@ -153,7 +156,8 @@ void AppPreferencesController::setPreferredAudioLanguage(const QString& language
 }
 
 void AppPreferencesController::setPreferredSubtitleLanguage(const QString& language) {
-    apply([language](const AppPreferences& p) { return p.copyWith({.preferredSubtitleLanguage = language}); });
+    apply(
+        [language](const AppPreferences& p) { return p.copyWith({.preferredSubtitleLanguage = language}); });
 }
 
 void AppPreferencesController::setAppLanguage(const QString& code) {
