@@ -18,13 +18,13 @@ using namespace solvanta;
 class StartupViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::installTestSealing(); }
+    void initTestCase() { test::installKeyFileSealing(); }
 
     void errorScreenThenRetry() {
         test::TempDataDir dir;
         const QString playlists = AppDataDirectory::file(QStringLiteral("playlists.json"));
-        const QByteArray foreign = "Solvanta-DPAPI-v1:" + QByteArray("sealed under another key").toBase64();
-        test::TempDataDir::writeFile(playlists, foreign);
+        test::writeSealedUnderAnotherKey(playlists, QStringLiteral("[]"));
+        const QByteArray foreign = test::TempDataDir::readFile(playlists);
 
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));

@@ -16,7 +16,7 @@ using namespace solvanta;
 
 namespace {
 
-const QByteArray foreignSeal = "Solvanta-DPAPI-v1:" + QByteArray("sealed under another key").toBase64();
+const QByteArray damagedSeal = "Solvanta-DPAPI-v1:" + QByteArray("not sealed by anyone").toBase64();
 
 QString file(const char* name) {
     return AppDataDirectory::file(QString::fromLatin1(name));
@@ -27,7 +27,7 @@ QString file(const char* name) {
 class StoragePreparationTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::installTestSealing(); }
+    void initTestCase() { test::installKeyFileSealing(); }
 
     void emptyDataDirectoryIsReadyAtOnce() {
         test::TempDataDir dir;
@@ -51,8 +51,8 @@ private slots:
     void unreadableFilesFailAndStayUntouched_data() {
         QTest::addColumn<QByteArray>("playlists");
         QTest::addColumn<QByteArray>("preferences");
-        QTest::newRow("playlists sealed elsewhere") << foreignSeal << QByteArray("{}");
-        QTest::newRow("preferences sealed elsewhere") << QByteArray("[]") << foreignSeal;
+        QTest::newRow("playlists damaged") << damagedSeal << QByteArray("{}");
+        QTest::newRow("preferences damaged") << QByteArray("[]") << damagedSeal;
         QTest::newRow("sealed text that is no json") << QByteArray() << QByteArray();
         QTest::newRow("plain file that is no json") << QByteArray("[1,") << QByteArray("{}");
         QTest::newRow("empty plain file") << QByteArray("") << QByteArray("{}");
@@ -73,7 +73,7 @@ private slots:
         if (playlists != "[]") {
             QCOMPARE(test::TempDataDir::readFile(file("playlists.json")), playlists);
         } else {
-            QCOMPARE(test::TempDataDir::readFile(file("preferences.json")), foreignSeal);
+            QCOMPARE(test::TempDataDir::readFile(file("preferences.json")), damagedSeal);
         }
     }
 
@@ -91,7 +91,8 @@ private slots:
 
     void failedStartCanBeRetried() {
         test::TempDataDir dir;
-        test::TempDataDir::writeFile(file("playlists.json"), foreignSeal);
+        test::writeSealedUnderAnotherKey(file("playlists.json"), QStringLiteral("[]"));
+        const QByteArray foreignSeal = test::TempDataDir::readFile(file("playlists.json"));
         StartupController startup;
         QSignalSpy changes(&startup, &StartupController::statusChanged);
         QTRY_COMPARE(startup.status(), StartupController::Status::Failed);

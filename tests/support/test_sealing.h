@@ -1,33 +1,37 @@
 #pragma once
 
-#include "core/channels/method_channel.h"
 #include "core/storage/protected_json_file.h"
+#include "platform/data_protection_handler.h"
+#include "support/await_task.h"
 
-#include <algorithm>
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace solvanta::test {
 
-// A stand-in for the platform sealing on "solvanta/data_protection": reversible, never plain, and
-// bytes it did not seal fail with "data_protection_failed", as bytes sealed under another key do.
-inline void installTestSealing() {
-    channels::MethodChannelRegistry::setHandler(
-        ProtectedJsonFile::channelName,
-        [](const QString& method, const QVariant& arg, channels::Responder respond) {
-            QByteArray bytes = arg.toByteArray();
-            if (method == QLatin1String("protect")) {
-                std::reverse(bytes.begin(), bytes.end());
-                respond(channels::MethodReply::success(QByteArray("sealed:") + bytes));
-            } else if (method == QLatin1String("unprotect") && bytes.startsWith("sealed:")) {
-                bytes.remove(0, 7);
-                std::reverse(bytes.begin(), bytes.end());
-                respond(channels::MethodReply::success(bytes));
-            } else if (method == QLatin1String("unprotect")) {
-                respond(channels::MethodReply::error(QStringLiteral("data_protection_failed"),
-                                                     QStringLiteral("Unable to unprotect data")));
-            } else {
-                respond(channels::MethodReply::notImplemented());
-            }
-        });
+namespace detail {
+inline void installSealingWithKeyFile(const QString& name) {
+    static QTemporaryDir keyFolder;
+    platform::MasterKeyStore::Options options;
+    options.useSecretService = false;
+    options.keyFilePath = QDir(keyFolder.path()).filePath(name);
+    platform::installDataProtectionHandler(options);
+}
+} // namespace detail
+
+// Installs the platform's real sealing on "solvanta/data_protection" with its key file in a folder
+// of its own for the whole test run (so each TempDataDir keeps its files readable across tests)
+// and without the desktop keyring.
+inline void installKeyFileSealing() {
+    detail::installSealingWithKeyFile(QStringLiteral("master.key"));
+}
+
+// Writes a protected file sealed under a different user's key, as a file copied from another
+// account looks; the usual sealing is installed again afterwards.
+inline void writeSealedUnderAnotherKey(const QString& path, const QString& jsonText) {
+    detail::installSealingWithKeyFile(QStringLiteral("other-user.key"));
+    awaitTask(ProtectedJsonFile::write(path, jsonText));
+    installKeyFileSealing();
 }
 
 } // namespace solvanta::test

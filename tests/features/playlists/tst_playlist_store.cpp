@@ -26,7 +26,7 @@ QString unsealedText(const QString& path) {
 class PlaylistStoreTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::installTestSealing(); }
+    void initTestCase() { test::installKeyFileSealing(); }
 
     void missingFileGivesTheDemo() {
         test::TempDataDir dir;

@@ -41,7 +41,7 @@ void flushWrites() {
 class AppPreferencesControllerTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::installTestSealing(); }
+    void initTestCase() { test::installKeyFileSealing(); }
 
     void newFileTakesTheInstalledLanguage() {
         test::TempDataDir dir;
@@ -162,8 +162,10 @@ private slots:
 
     void changesBeforeTheLoadAreKeptOnTheStoredRecord() {
         test::TempDataDir dir;
-        test::TempDataDir::writeFile(
-            preferencesFile(), "{\"favoriteIds\":[\"kept\"],\"historyIds\":[\"h\"],\"appLanguage\":\"ar\"}");
+        // Sealed, so reading it waits for the channel's answer and the controller starts unloaded.
+        test::awaitTask(ProtectedJsonFile::write(
+            preferencesFile(),
+            QStringLiteral("{\"favoriteIds\":[\"kept\"],\"historyIds\":[\"h\"],\"appLanguage\":\"ar\"}")));
         AppPreferencesController controller;
         QVERIFY(!controller.loaded());
         QVERIFY(controller.state() == AppPreferences());
@@ -182,8 +184,8 @@ private slots:
 
     void unreadableFileIsNeverReplaced() {
         test::TempDataDir dir;
-        const QByteArray foreign = "Solvanta-DPAPI-v1:" + QByteArray("sealed elsewhere").toBase64();
-        test::TempDataDir::writeFile(preferencesFile(), foreign);
+        test::writeSealedUnderAnotherKey(preferencesFile(), QStringLiteral("{\"favoriteIds\":[\"mine\"]}"));
+        const QByteArray foreign = test::TempDataDir::readFile(preferencesFile());
         AppPreferencesController controller;
         QTRY_VERIFY(controller.loaded());
         QVERIFY(controller.state() == AppPreferences());

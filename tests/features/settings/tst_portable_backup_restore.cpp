@@ -71,7 +71,7 @@ QString journalPath() {
 class PortableBackupRestoreTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::installTestSealing(); }
+    void initTestCase() { test::installKeyFileSealing(); }
 
     void validationFailures_data() {
         QTest::addColumn<json::Value>("value");
