@@ -57,10 +57,8 @@ void replaceFile(const QString& target, const QByteArray& bytes, quint64 sequenc
     if (!QDir().mkpath(parent)) {
         throw AppError::fileSystem(QStringLiteral("Unable to create directory"), parent);
     }
-    const QString temporary = QStringLiteral("%1.%2.%3.tmp")
-                                  .arg(target)
-                                  .arg(QCoreApplication::applicationPid())
-                                  .arg(sequence);
+    const QString temporary =
+        QStringLiteral("%1.%2.%3.tmp").arg(target).arg(QCoreApplication::applicationPid()).arg(sequence);
     std::exception_ptr failure;
     try {
         QFile file(temporary);
@@ -91,7 +89,12 @@ void replaceFile(const QString& target, const QByteArray& bytes, quint64 sequenc
 } // namespace
 
 QCoro::Task<void> AtomicFileWriter::write(QString file, QByteArray utf8) {
-    co_await writeGenerated(std::move(file), [utf8]() -> QCoro::Task<QByteArray> { co_return utf8; });
+    // Lambdas are named before co_await: g++ 12 destroys the captures of a lambda written inside a
+    // co_await expression twice.
+    Generator generator = [utf8]() -> QCoro::Task<QByteArray> {
+        co_return utf8;
+    };
+    co_await writeGenerated(std::move(file), std::move(generator));
 }
 
 QCoro::Task<void> AtomicFileWriter::writeGenerated(QString file, Generator generator) {
@@ -112,10 +115,11 @@ QCoro::Task<void> AtomicFileWriter::writeGenerated(QString file, Generator gener
         }
         QByteArray bytes = co_await generator();
         const quint64 sequence = temporarySequence.fetch_add(1);
-        co_await runOnWorker([key, bytes = std::move(bytes), sequence] {
+        auto replace = [key, bytes = std::move(bytes), sequence] {
             replaceFile(key, bytes, sequence);
             return true;
-        });
+        };
+        co_await runOnWorker(std::move(replace));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -142,6 +146,8 @@ QCoro::Task<void> AtomicFileWriter::flush() {
     }
 }
 
-int AtomicFileWriter::pendingPathCount() { return static_cast<int>(pending().size()); }
+int AtomicFileWriter::pendingPathCount() {
+    return static_cast<int>(pending().size());
+}
 
 } // namespace solvanta

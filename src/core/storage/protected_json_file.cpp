@@ -46,11 +46,15 @@ bool isMigratedName(const QString& name) {
            (name.startsWith(QLatin1String("catalog")) && name.endsWith(QLatin1String(".json")));
 }
 
-
 } // namespace
 
 QCoro::Task<QString> ProtectedJsonFile::read(QString file) {
-    const QByteArray bytes = co_await runOnWorker([file] { return readAll(file); });
+    // Lambdas are named before co_await throughout: g++ 12 destroys the captures of a lambda
+    // written inside a co_await expression twice.
+    auto readFile = [file] {
+        return readAll(file);
+    };
+    const QByteArray bytes = co_await runOnWorker(std::move(readFile));
     QString text = utf8::decodeStrict(bytes);
     if (!text.startsWith(prefix)) {
         co_return text;
@@ -60,8 +64,8 @@ QCoro::Task<QString> ProtectedJsonFile::read(QString file) {
     if (!decoded) {
         throw AppError::format(QStringLiteral("Invalid Base64 data"));
     }
-    const QVariant reply = co_await channels::invokeMethod(channelName, QStringLiteral("unprotect"),
-                                                           QVariant(*decoded));
+    const QVariant reply =
+        co_await channels::invokeMethod(channelName, QStringLiteral("unprotect"), QVariant(*decoded));
     if (reply.isNull() || !reply.isValid()) {
         throw AppError::format(QStringLiteral("Unable to unlock protected data"));
     }
@@ -69,16 +73,16 @@ QCoro::Task<QString> ProtectedJsonFile::read(QString file) {
 }
 
 QCoro::Task<void> ProtectedJsonFile::write(QString file, QString jsonText) {
-    co_await AtomicFileWriter::writeGenerated(
-        std::move(file), [jsonText = std::move(jsonText)]() -> QCoro::Task<QByteArray> {
-            const QVariant reply = co_await channels::invokeMethod(channelName, QStringLiteral("protect"),
-                                                                   QVariant(jsonText.toUtf8()));
-            const QByteArray sealed = reply.toByteArray();
-            if (!reply.isValid() || reply.isNull() || sealed.isEmpty()) {
-                throw AppError::fileSystem(QStringLiteral("Unable to protect data"), QString());
-            }
-            co_return prefix.toUtf8() + sealed.toBase64();
-        });
+    AtomicFileWriter::Generator seal = [jsonText = std::move(jsonText)]() -> QCoro::Task<QByteArray> {
+        const QVariant reply = co_await channels::invokeMethod(channelName, QStringLiteral("protect"),
+                                                               QVariant(jsonText.toUtf8()));
+        const QByteArray sealed = reply.toByteArray();
+        if (!reply.isValid() || reply.isNull() || sealed.isEmpty()) {
+            throw AppError::fileSystem(QStringLiteral("Unable to protect data"), QString());
+        }
+        co_return prefix.toUtf8() + sealed.toBase64();
+    };
+    co_await AtomicFileWriter::writeGenerated(std::move(file), std::move(seal));
 }
 
 QCoro::Task<void> ProtectedJsonFile::migrate(QString directory) {
@@ -86,8 +90,8 @@ QCoro::Task<void> ProtectedJsonFile::migrate(QString directory) {
     if (!dir.exists()) {
         co_return;
     }
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                    QDir::Unsorted);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink() || !entry.isFile() || !isMigratedName(entry.fileName())) {
             continue;
@@ -96,13 +100,17 @@ QCoro::Task<void> ProtectedJsonFile::migrate(QString directory) {
         if (leadingText(path) == prefix) {
             continue;
         }
-        const QByteArray bytes = co_await runOnWorker([path] { return readAll(path); });
+        auto readFile = [path] {
+            return readAll(path);
+        };
+        const QByteArray bytes = co_await runOnWorker(std::move(readFile));
         const QString text = utf8::decodeStrict(bytes);
         // Proves the file is JSON; the value itself is not needed.
-        (void)co_await runOnWorker([bytes] {
+        auto parse = [bytes] {
             json::parse(bytes);
             return true;
-        });
+        };
+        (void)co_await runOnWorker(std::move(parse));
         co_await write(path, text);
     }
 }
