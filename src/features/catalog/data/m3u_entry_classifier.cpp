@@ -1,0 +1,330 @@
+#include "features/catalog/data/m3u_entry_classifier.h"
+
+#include "features/catalog/data/m3u_text_scan.h"
+
+#include <QVarLengthArray>
+#include <array>
+#include <vector>
+
+namespace solvanta {
+
+namespace {
+
+// The keywords in the order they are checked. Longer forms ("series", "movies") are listed although
+// a shorter one already covers them, so the lists read as the rules are stated.
+constexpr std::array<QStringView, 15> kSeriesKeywords = {
+    u"series", u"serie", u"season",  u"episode", u"tv show", u"مسلسل", u"مسلسلات", u"موسم",
+    u"حلقة",   u"دراما", u"ramadan", u"رمضان",   u"dizi",    u"série", u"serien"};
+constexpr std::array<QStringView, 13> kMovieKeywords = {u"movie", u"movies", u"film",  u"films", u"cinema",
+                                                        u"vod",   u"فيلم",   u"أفلام", u"افلام", u"سينما",
+                                                        u"كرتون", u"أكشن",   u"اكشن"};
+
+using Buffer = QVarLengthArray<char16_t, 512>;
+
+// Finds whether a text holds any series keyword and any movie keyword in one pass: the keywords are
+// indexed by their first character, so each position of the text costs one table look-up.
+class KeywordMatcher {
+public:
+    struct Hits {
+        bool series = false;
+        bool movie = false;
+    };
+
+    KeywordMatcher() {
+        for (const QStringView k : kSeriesKeywords) {
+            add(k, true);
+        }
+        for (const QStringView k : kMovieKeywords) {
+            add(k, false);
+        }
+    }
+
+    Hits find(const char16_t* text, qsizetype size) const {
+        Hits hits;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = text[i];
+            if (c >= kTableSize) {
+                continue;
+            }
+            for (const Keyword& k : m_byFirst[c]) {
+                if ((k.series ? hits.series : hits.movie) || k.text.size() > size - i) {
+                    continue;
+                }
+                if (QStringView(text + i, k.text.size()) == k.text) {
+                    (k.series ? hits.series : hits.movie) = true;
+                    if (hits.series) {
+                        return hits; // series wins over everything a further search could find
+                    }
+                }
+            }
+        }
+        return hits;
+    }
+
+private:
+    static constexpr char16_t kTableSize = 0x800; // covers Latin and Arabic first letters
+    struct Keyword {
+        QStringView text;
+        bool series;
+    };
+    void add(QStringView k, bool series) {
+        Q_ASSERT(k[0].unicode() < kTableSize);
+        m_byFirst[k[0].unicode()].push_back({k, series});
+    }
+    std::array<std::vector<Keyword>, kTableSize> m_byFirst;
+};
+
+const KeywordMatcher& keywordMatcher() {
+    static const KeywordMatcher matcher;
+    return matcher;
+}
+
+bool isAscii(QStringView s) {
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void appendLower(Buffer& out, QStringView s) {
+    if (isAscii(s)) {
+        for (const QChar c : s) {
+            out.append(m3u::asciiLower(c.unicode()));
+        }
+        return;
+    }
+    const QString lower = s.toString().toLower();
+    out.append(reinterpret_cast<const char16_t*>(lower.constData()), lower.size());
+}
+
+int hexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    c = m3u::asciiLower(c);
+    if (c >= u'a' && c <= u'f') {
+        return c - u'a' + 10;
+    }
+    return -1;
+}
+
+// Length of the UTF-8 sequence that starts `bytes`, or 0 when it is not well formed.
+int utf8SequenceLength(const unsigned char* b, qsizetype available) {
+    const unsigned char lead = b[0];
+    int len = 0;
+    unsigned min = 0;
+    unsigned cp = 0;
+    if (lead < 0x80) {
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        len = 2, min = 0x80, cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        len = 3, min = 0x800, cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        len = 4, min = 0x10000, cp = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (available < len) {
+        return 0;
+    }
+    for (int i = 1; i < len; ++i) {
+        if ((b[i] & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (b[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return 0;
+    }
+    return len;
+}
+
+// Appends the lower-case `url` decoded as far as it can be (see the header).
+void appendDecodedUrl(Buffer& out, QStringView url) {
+    Buffer lower;
+    appendLower(lower, url);
+    const char16_t* s = lower.constData();
+    const qsizetype n = lower.size();
+    QVarLengthArray<unsigned char, 64> bytes;
+    qsizetype i = 0;
+    while (i < n) {
+        if (s[i] != u'%' || i + 2 >= n || hexValue(s[i + 1]) < 0 || hexValue(s[i + 2]) < 0) {
+            out.append(s[i]);
+            ++i;
+            continue;
+        }
+        // A run of escapes: decode the bytes that form UTF-8, keep the others as written.
+        const qsizetype runStart = i;
+        bytes.clear();
+        while (i + 2 < n && s[i] == u'%' && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+            bytes.append(static_cast<unsigned char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
+            i += 3;
+        }
+        qsizetype b = 0;
+        while (b < bytes.size()) {
+            const int len = utf8SequenceLength(bytes.constData() + b, bytes.size() - b);
+            if (len == 0) {
+                out.append(s + runStart + b * 3, 3);
+                ++b;
+                continue;
+            }
+            const QString decoded =
+                QString::fromUtf8(reinterpret_cast<const char*>(bytes.constData() + b), len);
+            out.append(reinterpret_cast<const char16_t*>(decoded.constData()), decoded.size());
+            b += len;
+        }
+    }
+}
+
+// ASCII letters compared without regard to case, as lower-casing the text first would do for these
+// ASCII needles.
+void appendHaystack(Buffer& out, QStringView groupLower, QStringView url) {
+    out.append(reinterpret_cast<const char16_t*>(groupLower.data()), groupLower.size());
+    out.append(u' ');
+    appendDecodedUrl(out, url);
+}
+
+bool containsNoCase(QStringView haystack, QStringView lowerNeedle) {
+    const qsizetype n = lowerNeedle.size();
+    for (qsizetype i = 0; i + n <= haystack.size(); ++i) {
+        if (m3u::equalsAsciiNoCase(haystack.sliced(i, n), lowerNeedle)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<IptvContentType> pathMarkerType(QStringView url) {
+    const QStringView path = m3u::uriPathLenient(url).value_or(url);
+    if (containsNoCase(path, u"/series/")) {
+        return IptvContentType::series;
+    }
+    if (containsNoCase(path, u"/movie/") || containsNoCase(path, u"/vod/")) {
+        return IptvContentType::movie;
+    }
+    if (containsNoCase(path, u"/live/")) {
+        return IptvContentType::live;
+    }
+    return std::nullopt;
+}
+
+bool endsWithNoCase(QStringView s, QStringView lowerSuffix) {
+    return s.size() >= lowerSuffix.size() && m3u::equalsAsciiNoCase(s.last(lowerSuffix.size()), lowerSuffix);
+}
+
+IptvContentType classifyWithLowerGroup(QStringView groupLower, QStringView url) {
+    if (const auto marked = pathMarkerType(url)) {
+        return *marked;
+    }
+    Buffer haystack;
+    appendHaystack(haystack, groupLower, url);
+    const KeywordMatcher::Hits hits = keywordMatcher().find(haystack.constData(), haystack.size());
+    if (hits.series) {
+        return IptvContentType::series;
+    }
+    if (hits.movie || endsWithNoCase(url, u".mp4") || endsWithNoCase(url, u".mkv")) {
+        return IptvContentType::movie;
+    }
+    return IptvContentType::live;
+}
+
+bool isSchemeChar(char16_t c, bool first) {
+    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return first ? letter : (letter || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.');
+}
+
+bool isBadAuthorityChar(char16_t c) {
+    switch (c) {
+    case u' ':
+    case u'"':
+    case u'<':
+    case u'>':
+    case u'\\':
+    case u'^':
+    case u'`':
+    case u'{':
+    case u'|':
+    case u'}':
+        return true;
+    default:
+        return c < 0x20 || c == 0x7F;
+    }
+}
+
+} // namespace
+
+namespace m3u {
+
+std::optional<QStringView> uriPathLenient(QStringView url) {
+    qsizetype i = 0;
+    // Scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
+    qsizetype colon = -1;
+    for (qsizetype k = 0; k < url.size(); ++k) {
+        const char16_t c = url[k].unicode();
+        if (c == u':') {
+            colon = k > 0 ? k : -1;
+            break;
+        }
+        if (!isSchemeChar(c, k == 0)) {
+            break;
+        }
+    }
+    if (colon > 0) {
+        i = colon + 1;
+    }
+    if (url.sliced(i).startsWith(u"//")) {
+        i += 2;
+        const qsizetype authorityStart = i;
+        while (i < url.size() && url[i] != u'/' && url[i] != u'?' && url[i] != u'#') {
+            if (isBadAuthorityChar(url[i].unicode())) {
+                return std::nullopt;
+            }
+            ++i;
+        }
+        // A port must be digits. The host part after any user information decides.
+        QStringView authority = url.sliced(authorityStart, i - authorityStart);
+        if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+            authority = authority.sliced(at + 1);
+        }
+        const qsizetype bracket = authority.lastIndexOf(u']');
+        const qsizetype portColon = authority.lastIndexOf(u':');
+        if (portColon > bracket) {
+            for (const QChar c : authority.sliced(portColon + 1)) {
+                if (c < u'0' || c > u'9') {
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    qsizetype end = i;
+    while (end < url.size() && url[end] != u'?' && url[end] != u'#') {
+        ++end;
+    }
+    return url.sliced(i, end - i);
+}
+
+QString classificationHaystack(QStringView groupLower, QStringView url) {
+    Buffer haystack;
+    appendHaystack(haystack, groupLower, url);
+    return QString(reinterpret_cast<const QChar*>(haystack.constData()), haystack.size());
+}
+
+} // namespace m3u
+
+IptvContentType classifyM3uEntry(QStringView group, QStringView url) {
+    return classifyWithLowerGroup(group.toString().toLower(), url);
+}
+
+IptvContentType M3uEntryClassifier::classify(QStringView group, QStringView url) {
+    if (!m_hasLastGroup || group != m_lastGroup) {
+        m_lastGroup = group.toString();
+        m_lastGroupLower = m_lastGroup.toLower();
+        m_hasLastGroup = true;
+    }
+    return classifyWithLowerGroup(m_lastGroupLower, url);
+}
+
+} // namespace solvanta

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "features/catalog/data/catalog_import_result.h"
+#include "features/catalog/data/m3u_entry_classifier.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// The pure text side of the M3U import: pairing "#EXTINF:" lines with stream addresses, reading
+// their attributes and classifying them. Everything here works on plain values and keeps no shared
+// state, so the catalog service calls it on a background worker with a copy of the text. (These are
+// the parser's steps the service needs, made public as one small component.)
+namespace solvanta {
+
+// The name an entry gets when its playlist gives none.
+inline constexpr QStringView kM3uDefaultFallbackName = u"Live Stream";
+
+// Whether the text is an HLS media playlist rather than a channel list: some line, trimmed, begins
+// with "#EXT-X-".
+bool isHlsMediaPlaylist(QStringView text);
+
+// Turns a decoded playlist text into catalog entries.
+// - Lines end at "\n", "\r\n" or "\r" and are trimmed (a byte-order mark counts as white space).
+// - An "#EXTINF:" line is held until the next line that is neither empty nor begins with "#" (player
+//   option lines such as "#EXTVLCOPT:" are skipped); that line is its stream address. A later
+//   "#EXTINF:" line replaces a held one; addresses without one are ignored.
+// - An HLS media playlist read from `sourceUrl` is one live entry: id playlistId + "-hls", the
+//   `fallbackName`, group "Demo", url `sourceUrl`. Without a `sourceUrl` such a text gives entries
+//   only for its "#EXTINF:" pairs (usually none).
+CatalogImportResult parseM3uText(QStringView text, const QString& playlistId,
+                                 const std::optional<QString>& sourceUrl = std::nullopt,
+                                 const QString& fallbackName = kM3uDefaultFallbackName.toString());
+
+// One entry from its "#EXTINF:" line and address line (both trimmed), numbered `n` from 1.
+IptvEntry m3uEntryFrom(QStringView extinf, QStringView urlLine, const QString& playlistId, qint64 n);
+
+// The same with a caller-held classifier (and its remembered group), for parsing many entries.
+IptvEntry m3uEntryFrom(QStringView extinf, QStringView urlLine, const QString& playlistId, qint64 n,
+                       M3uEntryClassifier& classifier);
+
+} // namespace solvanta

@@ -1,0 +1,249 @@
+// Robustness and differential checks of the playlist text parser: random and mutated playlists
+// never crash it and never give an entry without a name, and the hand-written scanners agree with
+// the regular expression and URI parser they stand in for.
+#include "features/catalog/data/m3u_attribute_reader.h"
+#include "features/catalog/data/m3u_entry_classifier.h"
+#include "features/catalog/data/m3u_playlist_parser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+
+using namespace solvanta;
+
+namespace {
+
+QStringList corpusTexts() {
+    QStringList texts;
+    const QString root = QStringLiteral(SOLVANTA_CORPUS_DIR "/m3u");
+    for (const QString& name : {QStringLiteral("de.m3u"), QStringLiteral("fr.m3u"), QStringLiteral("in.m3u"),
+                                QStringLiteral("ru.m3u"), QStringLiteral("sa.m3u"), QStringLiteral("tr.m3u"),
+                                QStringLiteral("uk.m3u"), QStringLiteral("legacy-channels/eg.m3u")}) {
+        QFile f(root + u'/' + name);
+        if (f.open(QIODevice::ReadOnly)) {
+            texts << QString::fromUtf8(f.readAll());
+        }
+    }
+    return texts;
+}
+
+// Pieces playlists are made of, to build lines that hit the interesting corners.
+const QStringList& fragments() {
+    static const QStringList kFragments = {u"#EXTINF:"_qs,
+                                           u"#EXTINF:-1 "_qs,
+                                           u"#EXT-X-"_qs,
+                                           u"#EXTVLCOPT:"_qs,
+                                           u","_qs,
+                                           u", "_qs,
+                                           u"\""_qs,
+                                           u"=\""_qs,
+                                           u"group-title=\""_qs,
+                                           u"GROUP-TITLE=\""_qs,
+                                           u"tvg-logo=\""_qs,
+                                           u"tvg-id=\""_qs,
+                                           u"year=\""_qs,
+                                           u"release-year=\""_qs,
+                                           u"season=\""_qs,
+                                           u"season-number=\""_qs,
+                                           u"episode_number=\""_qs,
+                                           u"series_id=\""_qs,
+                                           u"tmdb-id=\""_qs,
+                                           u"imdb_id=\""_qs,
+                                           u"2019"_qs,
+                                           u"-3"_qs,
+                                           u"+"_qs,
+                                           u"abc"_qs,
+                                           u"\n"_qs,
+                                           u"\r"_qs,
+                                           u"\r\n"_qs,
+                                           u" "_qs,
+                                           u"\t"_qs,
+                                           u"\uFEFF"_qs,
+                                           u"\u00A0"_qs,
+                                           u"\uFFFD"_qs,
+                                           u"http://h:8080/live/u/p/1.ts"_qs,
+                                           u"http://vod.h/movie/1.mp4"_qs,
+                                           u"/series/"_qs,
+                                           u"%"_qs,
+                                           u"%2"_qs,
+                                           u"%41"_qs,
+                                           u"%D9%81"_qs,
+                                           u"%C3"_qs,
+                                           u"%ff"_qs,
+                                           u"Filme"_qs,
+                                           u"Serien"_qs,
+                                           u"مسلسل"_qs,
+                                           u"أفلام"_qs,
+                                           u"Ä"_qs,
+                                           u"ß"_qs,
+                                           u"İ"_qs,
+                                           u"tv"_qs,
+                                           u" show"_qs,
+                                           u"#"_qs,
+                                           u"?"_qs,
+                                           u"//"_qs,
+                                           u"@"_qs,
+                                           u":"_qs,
+                                           u"[::1]"_qs};
+    return kFragments;
+}
+
+QString randomLine(QRandomGenerator& rng, int pieces) {
+    QString line;
+    for (int i = 0; i < pieces; ++i) {
+        line += fragments()[rng.bounded(fragments().size())];
+    }
+    return line;
+}
+
+QString mutate(QRandomGenerator& rng, QString text) {
+    const int edits = 1 + rng.bounded(8);
+    for (int e = 0; e < edits && !text.isEmpty(); ++e) {
+        const qsizetype at = rng.bounded(text.size());
+        switch (rng.bounded(4)) {
+        case 0:
+            text.remove(at, rng.bounded(40));
+            break;
+        case 1:
+            text.insert(at, fragments()[rng.bounded(fragments().size())]);
+            break;
+        case 2:
+            text[at] = QChar(char16_t(rng.bounded(0x10000)));
+            break;
+        default:
+            text.insert(at, text.mid(rng.bounded(text.size()), rng.bounded(200)));
+        }
+    }
+    return text;
+}
+
+void checkInvariants(const QString& text) {
+    const CatalogImportResult r =
+        parseM3uText(text, QStringLiteral("f"), QStringLiteral("http://src/x.m3u8"));
+    QCOMPARE(r.count, r.entries.size());
+    for (const IptvEntry& e : r.entries) {
+        QVERIFY2(!e.name().isEmpty(), qPrintable(e.id()));
+        QVERIFY(!e.group().isEmpty());
+        QVERIFY(e.id().startsWith(u"f-"));
+    }
+    const CatalogImportResult plain = parseM3uText(text, QStringLiteral("f"));
+    for (const IptvEntry& e : plain.entries) {
+        QVERIFY(!e.name().isEmpty());
+        QVERIFY(!e.url().isEmpty());
+    }
+}
+
+QString regexAttribute(const QString& line, const QString& name) {
+    static QHash<QString, QRegularExpression> expressions;
+    auto it = expressions.find(name);
+    if (it == expressions.end()) {
+        it = expressions.insert(
+            name, QRegularExpression(QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""),
+                                     QRegularExpression::CaseInsensitiveOption));
+    }
+    const QRegularExpressionMatch m = it->match(line);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The path the URI parser gives, or none when it finds the address invalid.
+std::optional<QString> qurlPath(const QString& url) {
+    const QUrl u(url, QUrl::TolerantMode);
+    if (!u.isValid()) {
+        return std::nullopt;
+    }
+    return u.path(QUrl::FullyEncoded);
+}
+
+// What the path markers decide, given a path (or the whole address when it did not parse).
+int markerOutcome(QStringView path) {
+    const QString p = path.toString().toLower();
+    for (const char16_t* marker : {u"/series/", u"/movie/", u"/vod/", u"/live/"}) {
+        if (p.contains(QStringView(marker))) {
+            return int(QStringView(marker).size());
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+class M3uParserFuzzTest : public QObject {
+    Q_OBJECT
+private slots:
+    void randomPlaylistsNeverCrashOrLoseNames() {
+        QRandomGenerator rng(20240611);
+        for (int round = 0; round < 3000; ++round) {
+            QString text;
+            const int lines = rng.bounded(12);
+            for (int l = 0; l < lines; ++l) {
+                text += randomLine(rng, 1 + rng.bounded(6)) + QStringLiteral("\n");
+            }
+            checkInvariants(text);
+        }
+    }
+
+    void mutatedCorpusNeverCrashesOrLosesNames() {
+        QRandomGenerator rng(77);
+        const QStringList texts = corpusTexts();
+        QVERIFY(!texts.isEmpty());
+        for (int round = 0; round < 300; ++round) {
+            checkInvariants(mutate(rng, texts[round % texts.size()].left(3000 + rng.bounded(3000))));
+        }
+    }
+
+    void attributeScannerMatchesTheExpression() {
+        QRandomGenerator rng(5);
+        QStringList lines;
+        for (const QString& text : corpusTexts()) {
+            for (const QString& line : text.split(u'\n')) {
+                if (line.startsWith(u"#EXTINF:")) {
+                    lines << line;
+                }
+            }
+        }
+        for (int i = 0; i < 4000; ++i) {
+            lines << QStringLiteral("#EXTINF:-1 ") + randomLine(rng, 1 + rng.bounded(10));
+        }
+        qsizetype compared = 0;
+        for (const QString& line : lines) {
+            const m3u::ExtinfAttributes all(line);
+            for (int k = 0; k < m3u::ExtinfAttributes::Count; ++k) {
+                const QString name = m3u::ExtinfAttributes::names()[k].toString();
+                const QString expected = regexAttribute(line, name);
+                QCOMPARE(m3u::extinfAttribute(line, name).toString(), expected);
+                QCOMPARE(all.value(m3u::ExtinfAttributes::Name(k)).toString(), expected);
+                compared += expected.isEmpty() ? 0 : 1;
+            }
+        }
+        QVERIFY(compared > 1000); // the comparison saw real values, not only misses
+    }
+
+    void pathScannerMatchesTheUriParser() {
+        QStringList urls;
+        for (const QString& text : corpusTexts()) {
+            for (const QString& line : text.split(u'\n')) {
+                if (!line.isEmpty() && !line.startsWith(u'#')) {
+                    urls << line.trimmed();
+                }
+            }
+        }
+        urls << QStringLiteral("http://h:8080/live/u/p/1.ts") << QStringLiteral("http://user:pw@h/movie/1")
+             << QStringLiteral("HTTP://H/SERIES/1") << QStringLiteral("http://h:abc/live/1")
+             << QStringLiteral("http://h/x?live=/live/") << QStringLiteral("/vod/relative")
+             << QStringLiteral("udp://@239.0.0.1:1234") << QStringLiteral("http://[::1]:80/live/1")
+             << QStringLiteral("http://h/a#/live/") << QStringLiteral("rtmp://h/live/x");
+        for (const QString& url : urls) {
+            const std::optional<QStringView> mine = m3u::uriPathLenient(url);
+            const std::optional<QString> reference = qurlPath(url);
+            const int expected = markerOutcome(reference ? QStringView(*reference) : QStringView(url));
+            const int actual = markerOutcome(mine ? *mine : QStringView(url));
+            QVERIFY2(actual == expected, qPrintable(url));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(M3uParserFuzzTest)
+#include "tst_m3u_parser_fuzz.moc"
