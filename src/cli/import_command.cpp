@@ -27,11 +27,14 @@ struct ImportOptions {
     QString name = QStringLiteral("CLI");
 };
 
-[[noreturn]] void fail(const QString& message) { throw AppError(AppError::Kind::Other, message); }
+[[noreturn]] void fail(const QString& message) {
+    throw AppError(AppError::Kind::Other, message);
+}
 
 QString readPassword(const QString& path) {
     QFile file;
-    const bool opened = path == u"-" ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    const bool opened = path == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                     : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened) {
         fail(QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString()));
     }

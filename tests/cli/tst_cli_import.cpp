@@ -19,15 +19,16 @@ struct CliRun {
 
 CliRun runCli(const QStringList& arguments, const QByteArray& input = {}) {
     QProcess process;
-    process.start(QStringLiteral(SOLVANTA_BIN_DIR "/solvanta-cli"), QStringList{QStringLiteral("import")} + arguments);
+    process.start(QStringLiteral(SOLVANTA_BIN_DIR "/solvanta-cli"),
+                  QStringList{QStringLiteral("import")} + arguments);
     if (!process.waitForStarted(10000)) {
         return {};
     }
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 const QString kCorpus = QStringLiteral(SOLVANTA_CORPUS_DIR);
@@ -54,8 +55,9 @@ private slots:
         for (const auto& member : last.object()) {
             keys << member.first;
         }
-        QCOMPARE(keys, (QStringList{"id", "name", "url", "group", "type", "logoUrl", "tvgId", "seriesId", "tmdbId",
-                                    "imdbId", "year", "seasonNumber", "episodeNumber", "alternateUrls"}));
+        QCOMPARE(keys,
+                 (QStringList{"id", "name", "url", "group", "type", "logoUrl", "tvgId", "seriesId", "tmdbId",
+                              "imdbId", "year", "seasonNumber", "episodeNumber", "alternateUrls"}));
         QCOMPARE(run.err, QByteArray("progress: %1\n").replace("%1", QByteArray::number(pairs)));
     }
 
@@ -78,7 +80,8 @@ private slots:
         QCOMPARE(catalog.array().size(), size_t(1));
         const auto& entry = catalog.array().front().object();
         QCOMPARE(entry[0].second.toString(), QStringLiteral("acc-live-9"));
-        QCOMPARE(entry[2].second.toString(), server.baseUrl() + QStringLiteral("/live/me/top%20secret/9.m3u8?#"));
+        QCOMPARE(entry[2].second.toString(),
+                 server.baseUrl() + QStringLiteral("/live/me/top%20secret/9.m3u8?#"));
         QCOMPARE(entry[3].second.toString(), QStringLiteral("News"));
         QVERIFY(server.requests()[0].query.startsWith("username=me&password=top+secret&"));
     }
@@ -100,11 +103,13 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("download") << QStringList{"--type", "m3uUrl", "--source", "<server>/missing.m3u"}
                                   << QByteArray("error: HTTP 404\n");
-        QTest::newRow("password argument") << QStringList{"--type", "xtream", "--source", "http://h", "--password", "x"}
-                                           << QByteArray("error: passwords are not taken from arguments");
+        QTest::newRow("password argument")
+            << QStringList{"--type", "xtream", "--source", "http://h", "--password", "x"}
+            << QByteArray("error: passwords are not taken from arguments");
         QTest::newRow("unknown type") << QStringList{"--type", "ftp", "--source", "x"}
                                       << QByteArray("error: unknown playlist type ftp");
-        QTest::newRow("no source") << QStringList{"--type", "m3uUrl"} << QByteArray("error: usage: solvanta-cli import");
+        QTest::newRow("no source") << QStringList{"--type", "m3uUrl"}
+                                   << QByteArray("error: usage: solvanta-cli import");
         QTest::newRow("missing file") << QStringList{"--type", "m3uFile", "--source", "/nonexistent/x.m3u"}
                                       << QByteArray("error: Datei konnte nicht gelesen werden");
     }

@@ -17,9 +17,12 @@ namespace {
 
 const QString kCorpus = QStringLiteral(SOLVANTA_CORPUS_DIR);
 
-QByteArray corpusFile(const QString& relative) { return TempDataDir::readFile(kCorpus + u'/' + relative); }
+QByteArray corpusFile(const QString& relative) {
+    return TempDataDir::readFile(kCorpus + u'/' + relative);
+}
 
-Playlist playlistOf(PlaylistType type, const QString& source, const QString& user = {}, const QString& password = {}) {
+Playlist playlistOf(PlaylistType type, const QString& source, const QString& user = {},
+                    const QString& password = {}) {
     return Playlist(Playlist::Fields{.id = QStringLiteral("pl"),
                                      .name = QStringLiteral("My List"),
                                      .type = type,
@@ -31,7 +34,8 @@ Playlist playlistOf(PlaylistType type, const QString& source, const QString& use
 // Answers player_api.php from one folder of captured answers ("<action>.json"); a missing file is 404.
 void serveXtreamFolder(LoopbackHttpServer& server, const QString& folder) {
     server.setRoute("/player_api.php", [folder](const HttpRequest& request) {
-        const QString action = QUrlQuery(QString::fromUtf8(request.query)).queryItemValue(QStringLiteral("action"));
+        const QString action =
+            QUrlQuery(QString::fromUtf8(request.query)).queryItemValue(QStringLiteral("action"));
         QFile file(folder + u'/' + action + QStringLiteral(".json"));
         if (action.isEmpty() || !file.open(QIODevice::ReadOnly)) {
             return HttpResponse::withStatus(404, "no such action");
@@ -57,7 +61,9 @@ struct Run {
 };
 
 // Short limits so a failed curl step falls back quickly; none of them is asserted.
-M3uCatalogService service() { return M3uCatalogService(); }
+M3uCatalogService service() {
+    return M3uCatalogService();
+}
 
 Run import(const Playlist& playlist) {
     Run run;
@@ -74,8 +80,9 @@ AppError importFailure(const Playlist& playlist) {
     return AppError(AppError::Kind::Other, QStringLiteral("<no failure>"));
 }
 
-const QByteArray kSmallM3u = "#EXTM3U\n#EXTINF:-1 group-title=\"News\",Channel A\nhttp://a.example/live/1.ts\n"
-                             "#EXTINF:-1 group-title=\"Filme\",Film B\nhttp://a.example/b.mp4\n";
+const QByteArray kSmallM3u =
+    "#EXTM3U\n#EXTINF:-1 group-title=\"News\",Channel A\nhttp://a.example/live/1.ts\n"
+    "#EXTINF:-1 group-title=\"Filme\",Film B\nhttp://a.example/b.mp4\n";
 
 } // namespace
 
@@ -85,9 +92,9 @@ class TestM3uCatalogService : public QObject {
 private slots:
     void importsAddressesFromTheCorpus_data() {
         QTest::addColumn<QString>("file");
-        for (const QString& name : {"de.m3u", "fr.m3u", "in.m3u", "ru.m3u", "sa.m3u", "tr.m3u", "uk.m3u",
+        for (const char* name : {"de.m3u", "fr.m3u", "in.m3u", "ru.m3u", "sa.m3u", "tr.m3u", "uk.m3u",
                                     "legacy-channels/eg.m3u"}) {
-            QTest::newRow(qPrintable(name)) << name;
+            QTest::newRow(name) << QString::fromLatin1(name);
         }
     }
     void importsAddressesFromTheCorpus() {
@@ -146,7 +153,8 @@ private slots:
 
     void reportsFailures() {
         QTemporaryDir dir;
-        const AppError missing = importFailure(playlistOf(PlaylistType::m3uFile, dir.filePath(QStringLiteral("none.m3u"))));
+        const AppError missing =
+            importFailure(playlistOf(PlaylistType::m3uFile, dir.filePath(QStringLiteral("none.m3u"))));
         QCOMPARE(missing.kind(), AppError::Kind::FileSystem);
         QCOMPARE(missing.detail(), dir.filePath(QStringLiteral("none.m3u")));
 
@@ -179,7 +187,8 @@ private slots:
         // but only the original address answers.
         server.setRoute("/player_api.php", HttpResponse::withStatus(500));
         server.setRoute("/get.php", [](const HttpRequest& request) {
-            return request.query.contains("output=mpegts") ? HttpResponse::ok(kSmallM3u) : HttpResponse::withStatus(404);
+            return request.query.contains("output=mpegts") ? HttpResponse::ok(kSmallM3u)
+                                                           : HttpResponse::withStatus(404);
         });
         const QString source = server.url("/get.php?username=u&password=p&type=m3u_plus&output=mpegts");
         const Run run = import(playlistOf(PlaylistType::m3uUrl, source));
@@ -204,7 +213,8 @@ private slots:
         QCOMPARE(entries[0].id(), QStringLiteral("pl-live-112233"));
         QCOMPARE(entries[0].group(), QStringLiteral("ENTERTAINMENT & LIFESTYLE UK"));
         QCOMPARE(entries[0].url(), base + QStringLiteral("/live/user/pa%2Fss/112233.m3u8?#"));
-        QCOMPARE(entries[0].alternateUrls(), QStringList{base + QStringLiteral("/live/user/pa%2Fss/112233.ts?#")});
+        QCOMPARE(entries[0].alternateUrls(),
+                 QStringList{base + QStringLiteral("/live/user/pa%2Fss/112233.ts?#")});
         QCOMPARE(entries[4950].id(), QStringLiteral("pl-movie-130529"));
         QCOMPARE(entries[4950].url(), base + QStringLiteral("/movie/user/pa%2Fss/130529.mp4?#"));
         QCOMPARE(entries[4951].id(), QStringLiteral("pl-series-3"));
@@ -223,9 +233,11 @@ private slots:
             return HttpResponse::ok("[{\"stream_id\":1,\"name\":\"L\"}]");
         });
         server.setRoute("/get.php", [](const HttpRequest& request) {
-            return request.query.endsWith("output=m3u8") ? HttpResponse::ok(kSmallM3u) : HttpResponse::withStatus(404);
+            return request.query.endsWith("output=m3u8") ? HttpResponse::ok(kSmallM3u)
+                                                         : HttpResponse::withStatus(404);
         });
-        const Run run = import(playlistOf(PlaylistType::xtream, server.baseUrl(), QStringLiteral("u"), QStringLiteral("p")));
+        const Run run = import(
+            playlistOf(PlaylistType::xtream, server.baseUrl(), QStringLiteral("u"), QStringLiteral("p")));
         QCOMPARE(run.result.count, 2);
         QCOMPARE(run.result.entries[0].id(), QStringLiteral("pl-1"));
         QCOMPARE(run.progress, QList<qsizetype>{2});

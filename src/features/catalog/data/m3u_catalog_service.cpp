@@ -19,11 +19,13 @@ namespace {
 QByteArray readPlaylistFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw AppError::fileSystem(QStringLiteral("Datei konnte nicht gelesen werden: %1").arg(file.errorString()), path);
+        throw AppError::fileSystem(
+            QStringLiteral("Datei konnte nicht gelesen werden: %1").arg(file.errorString()), path);
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        throw AppError::fileSystem(QStringLiteral("Datei konnte nicht gelesen werden: %1").arg(file.errorString()), path);
+        throw AppError::fileSystem(
+            QStringLiteral("Datei konnte nicht gelesen werden: %1").arg(file.errorString()), path);
     }
     return bytes;
 }
@@ -45,7 +47,9 @@ QCoro::Task<CatalogImportResult> importM3u(Playlist playlist, M3uCatalogService:
     QString sourceUrl;
     if (playlist.type() == PlaylistType::m3uFile) {
         const QString path = playlist.source();
-        auto read = [path] { return readPlaylistFile(path); };
+        auto read = [path] {
+            return readPlaylistFile(path);
+        };
         body = co_await runOnWorker(std::move(read));
         sourceUrl = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
     } else {
@@ -69,13 +73,14 @@ QCoro::Task<CatalogImportResult> importM3u(Playlist playlist, M3uCatalogService:
 QCoro::Task<CatalogImportResult> importWith(Playlist playlist, M3uCatalogService::ProgressCallback onProgress,
                                             M3uCatalogService::Limits limits) {
     if (playlist.type() == PlaylistType::xtream) {
-        co_return co_await importXtreamPlaylist(playlist, onProgress, limits);
+        co_return co_await importXtreamPlaylist(playlist, onProgress, limits.xtream, limits.m3uAttempt);
     }
     if (playlist.type() == PlaylistType::m3uUrl) {
         if (const auto credentials = xtreamCredentialsFromUrl(playlist.source())) {
             std::optional<CatalogImportResult> viaXtream;
             try {
-                viaXtream = co_await importXtreamPlaylist(xtreamPlaylistFor(playlist, *credentials), onProgress, limits);
+                viaXtream = co_await importXtreamPlaylist(xtreamPlaylistFor(playlist, *credentials),
+                                                          onProgress, limits.xtream, limits.m3uAttempt);
             } catch (...) {
                 // Not a working Xtream account after all: the address is downloaded as a playlist.
             }
@@ -89,7 +94,8 @@ QCoro::Task<CatalogImportResult> importWith(Playlist playlist, M3uCatalogService
 
 } // namespace
 
-QCoro::Task<CatalogImportResult> M3uCatalogService::importPlaylist(Playlist playlist, ProgressCallback onProgress) const {
+QCoro::Task<CatalogImportResult> M3uCatalogService::importPlaylist(Playlist playlist,
+                                                                   ProgressCallback onProgress) const {
     return importWith(std::move(playlist), std::move(onProgress), m_limits);
 }
 

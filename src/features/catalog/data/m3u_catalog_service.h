@@ -27,7 +27,8 @@ public:
     };
 
     M3uCatalogService() = default;
-    explicit M3uCatalogService(Limits limits) : m_limits(limits) {}
+    explicit M3uCatalogService(Limits limits)
+        : m_limits(limits) {}
 
     // Imports `playlist`. Parsing and decoding run on background workers with copies; the caller's
     // event loop keeps running. Failures (unreadable file, malformed address, the final download

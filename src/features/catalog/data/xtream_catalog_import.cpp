@@ -25,15 +25,20 @@ QUrl apiUri(const Playlist& playlist, const QString& action) {
 // `_xtreamList`: the answer of one list action as checked JSON array text.
 QCoro::Task<QByteArray> downloadList(Playlist playlist, QString action, XtreamHttpClient::Limits limits) {
     const QString text = co_await XtreamHttpClient(limits).downloadText(apiUri(playlist, action));
-    auto check = [text] { return xtreamListText(text.toUtf8()); };
+    auto check = [text] {
+        return xtreamListText(text.toUtf8());
+    };
     co_return co_await runOnWorker(std::move(check));
 }
 
 // `_safeXtreamCategories`: the category map of one action, or an empty map on any failure.
-QCoro::Task<XtreamCategoryMap> safeCategories(Playlist playlist, QString action, XtreamHttpClient::Limits limits) {
+QCoro::Task<XtreamCategoryMap> safeCategories(Playlist playlist, QString action,
+                                              XtreamHttpClient::Limits limits) {
     try {
         const QString text = co_await XtreamHttpClient(limits).downloadText(apiUri(playlist, action));
-        auto decode = [text] { return xtreamCategoriesFromJson(text.toUtf8()); };
+        auto decode = [text] {
+            return xtreamCategoriesFromJson(text.toUtf8());
+        };
         co_return co_await runOnWorker(std::move(decode));
     } catch (...) {
         // A missing category list only costs the entries their group names.
@@ -57,13 +62,15 @@ QByteArray xtreamListText(const QByteArray& utf8) {
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (const auto error = parser.parse(utf8.constData(), size_t(utf8.size())).get(root)) {
-        throw AppError::format(QStringLiteral("Ungültige JSON-Antwort: %1").arg(QString::fromUtf8(simdjson::error_message(error))));
+        throw AppError::format(QStringLiteral("Ungültige JSON-Antwort: %1")
+                                   .arg(QString::fromUtf8(simdjson::error_message(error))));
     }
     return root.is_array() ? utf8 : QByteArrayLiteral("[]");
 }
 
 QCoro::Task<CatalogImportResult> importXtreamPlaylist(Playlist playlist, ProgressCallback onProgress,
-                                                      XtreamHttpClient::Limits xtreamLimits, HttpGetLimits m3uLimits) {
+                                                      XtreamHttpClient::Limits xtreamLimits,
+                                                      HttpGetLimits m3uLimits) {
     std::optional<XtreamCatalogAnswers> answers;
     try {
         XtreamCatalogAnswers lists;
@@ -86,7 +93,9 @@ QCoro::Task<CatalogImportResult> importXtreamPlaylist(Playlist playlist, Progres
     answers->movieCategories = co_await std::move(movieCategories);
     answers->seriesCategories = co_await std::move(seriesCategories);
 
-    auto build = [answers = std::move(*answers), playlist] { return xtreamCatalogEntries(answers, playlist); };
+    auto build = [answers = std::move(*answers), playlist] {
+        return xtreamCatalogEntries(answers, playlist);
+    };
     CatalogImportResult result = co_await runOnWorker(std::move(build));
     reportProgress(onProgress, result.count);
     co_return result;

@@ -18,13 +18,15 @@ namespace solvanta {
 // export is imported instead. The three category lists are then downloaded at the same time (a
 // failed one gives no categories). Decoding and building the entries run on a background worker.
 // `onProgress` gets 1000, 2000, ... and finally the number of entries.
-QCoro::Task<CatalogImportResult> importXtreamPlaylist(Playlist playlist, std::function<void(qsizetype)> onProgress,
+QCoro::Task<CatalogImportResult> importXtreamPlaylist(Playlist playlist,
+                                                      std::function<void(qsizetype)> onProgress,
                                                       XtreamHttpClient::Limits xtreamLimits,
                                                       HttpGetLimits m3uLimits);
 
 // The export path alone: get.php (type m3u_plus, output ts, then m3u8) with every download profile,
 // parsed without a source address, so an HLS text yields no entries.
-QCoro::Task<CatalogImportResult> importXtreamM3uPlaylist(Playlist playlist, std::function<void(qsizetype)> onProgress,
+QCoro::Task<CatalogImportResult> importXtreamM3uPlaylist(Playlist playlist,
+                                                         std::function<void(qsizetype)> onProgress,
                                                          HttpGetLimits m3uLimits);
 
 // An answer's text checked on a worker: the text itself when it is a JSON array, "[]" for valid
