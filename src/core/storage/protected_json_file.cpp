@@ -49,8 +49,6 @@ bool isMigratedName(const QString& name) {
 } // namespace
 
 QCoro::Task<QString> ProtectedJsonFile::read(QString file) {
-    // Lambdas are named before co_await throughout: g++ 12 destroys the captures of a lambda
-    // written inside a co_await expression twice.
     auto readFile = [file] {
         return readAll(file);
     };
@@ -100,17 +98,14 @@ QCoro::Task<void> ProtectedJsonFile::migrate(QString directory) {
         if (leadingText(path) == prefix) {
             continue;
         }
-        auto readFile = [path] {
-            return readAll(path);
-        };
-        const QByteArray bytes = co_await runOnWorker(std::move(readFile));
-        const QString text = utf8::decodeStrict(bytes);
-        // Proves the file is JSON; the value itself is not needed.
-        auto parse = [bytes] {
+        // Reading and parsing prove the file is JSON; the value itself is not needed.
+        auto readAndProve = [path] {
+            QByteArray bytes = readAll(path);
             json::parse(bytes);
-            return true;
+            return bytes;
         };
-        (void)co_await runOnWorker(std::move(parse));
+        const QByteArray bytes = co_await runOnWorker(std::move(readAndProve));
+        const QString text = utf8::decodeStrict(bytes);
         co_await write(path, text);
     }
 }
