@@ -93,7 +93,7 @@ private slots:
     void importsAddressesFromTheCorpus_data() {
         QTest::addColumn<QString>("file");
         for (const char* name : {"de.m3u", "fr.m3u", "in.m3u", "ru.m3u", "sa.m3u", "tr.m3u", "uk.m3u",
-                                    "legacy-channels/eg.m3u"}) {
+                                 "legacy-channels/eg.m3u"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }

@@ -5,10 +5,8 @@
 #include "core/worker.h"
 #include "features/catalog/data/m3u_playlist_download.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
-#include "features/catalog/data/xtream_catalog_parser.h"
+#include "features/catalog/data/xtream_catalog_converter.h"
 #include "features/playlists/data/xtream_url_builder.h"
-
-#include <simdjson.h>
 
 #include <optional>
 
@@ -22,13 +20,14 @@ QUrl apiUri(const Playlist& playlist, const QString& action) {
     return xtreamPlayerApiUri(playlist.source(), playlist.username(), playlist.password(), action);
 }
 
-// `_xtreamList`: the answer of one list action as checked JSON array text.
-QCoro::Task<QByteArray> downloadList(Playlist playlist, QString action, XtreamHttpClient::Limits limits) {
+// `_xtreamList`: the answer of one list action, decoded on a worker (invalid JSON throws).
+QCoro::Task<XtreamList> downloadList(Playlist playlist, QString action, XtreamListKind kind,
+                                     XtreamHttpClient::Limits limits) {
     const QString text = co_await XtreamHttpClient(limits).downloadText(apiUri(playlist, action));
-    auto check = [text] {
-        return xtreamListText(text.toUtf8());
+    auto decode = [text, kind] {
+        return decodeXtreamList(text, kind);
     };
-    co_return co_await runOnWorker(std::move(check));
+    co_return co_await runOnWorker(std::move(decode));
 }
 
 // `_safeXtreamCategories`: the category map of one action, or an empty map on any failure.
@@ -37,7 +36,7 @@ QCoro::Task<XtreamCategoryMap> safeCategories(Playlist playlist, QString action,
     try {
         const QString text = co_await XtreamHttpClient(limits).downloadText(apiUri(playlist, action));
         auto decode = [text] {
-            return xtreamCategoriesFromJson(text.toUtf8());
+            return decodeXtreamCategories(text);
         };
         co_return co_await runOnWorker(std::move(decode));
     } catch (...) {
@@ -58,43 +57,43 @@ void reportProgress(const ProgressCallback& onProgress, qsizetype count) {
 
 } // namespace
 
-QByteArray xtreamListText(const QByteArray& utf8) {
-    thread_local simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (const auto error = parser.parse(utf8.constData(), size_t(utf8.size())).get(root)) {
-        throw AppError::format(QStringLiteral("Ungültige JSON-Antwort: %1")
-                                   .arg(QString::fromUtf8(simdjson::error_message(error))));
-    }
-    return root.is_array() ? utf8 : QByteArrayLiteral("[]");
-}
-
 QCoro::Task<CatalogImportResult> importXtreamPlaylist(Playlist playlist, ProgressCallback onProgress,
                                                       XtreamHttpClient::Limits xtreamLimits,
                                                       HttpGetLimits m3uLimits) {
-    std::optional<XtreamCatalogAnswers> answers;
+    struct Lists {
+        XtreamList live;
+        XtreamList movies;
+        XtreamList series;
+    };
+    std::optional<Lists> lists;
     try {
-        XtreamCatalogAnswers lists;
-        lists.live = co_await downloadList(playlist, QStringLiteral("get_live_streams"), xtreamLimits);
-        lists.movies = co_await downloadList(playlist, QStringLiteral("get_vod_streams"), xtreamLimits);
-        lists.series = co_await downloadList(playlist, QStringLiteral("get_series"), xtreamLimits);
-        answers = std::move(lists);
+        Lists fetched;
+        fetched.live = co_await downloadList(playlist, QStringLiteral("get_live_streams"),
+                                             XtreamListKind::live, xtreamLimits);
+        fetched.movies = co_await downloadList(playlist, QStringLiteral("get_vod_streams"),
+                                               XtreamListKind::movie, xtreamLimits);
+        fetched.series = co_await downloadList(playlist, QStringLiteral("get_series"), XtreamListKind::series,
+                                               xtreamLimits);
+        lists = std::move(fetched);
     } catch (...) {
         // Any list that cannot be had switches the whole import to the account's M3U export.
     }
-    if (!answers) {
+    if (!lists) {
         co_return co_await importXtreamM3uPlaylist(std::move(playlist), std::move(onProgress), m3uLimits);
     }
 
-    // Started together (a task runs until its first wait), awaited together.
-    auto liveCategories = safeCategories(playlist, QStringLiteral("get_live_categories"), xtreamLimits);
-    auto movieCategories = safeCategories(playlist, QStringLiteral("get_vod_categories"), xtreamLimits);
-    auto seriesCategories = safeCategories(playlist, QStringLiteral("get_series_categories"), xtreamLimits);
-    answers->liveCategories = co_await std::move(liveCategories);
-    answers->movieCategories = co_await std::move(movieCategories);
-    answers->seriesCategories = co_await std::move(seriesCategories);
+    // Started together (a task runs until its first wait), then awaited.
+    auto liveTask = safeCategories(playlist, QStringLiteral("get_live_categories"), xtreamLimits);
+    auto movieTask = safeCategories(playlist, QStringLiteral("get_vod_categories"), xtreamLimits);
+    auto seriesTask = safeCategories(playlist, QStringLiteral("get_series_categories"), xtreamLimits);
+    XtreamCategoryMap liveCategories = co_await std::move(liveTask);
+    XtreamCategoryMap movieCategories = co_await std::move(movieTask);
+    XtreamCategoryMap seriesCategories = co_await std::move(seriesTask);
 
-    auto build = [answers = std::move(*answers), playlist] {
-        return xtreamCatalogEntries(answers, playlist);
+    const XtreamAccount account{playlist.id(), playlist.source(), playlist.username(), playlist.password()};
+    auto build = [account, lists = std::move(*lists), liveCategories, movieCategories, seriesCategories] {
+        return buildXtreamCatalog(account, lists.live, lists.movies, lists.series, liveCategories,
+                                  movieCategories, seriesCategories);
     };
     CatalogImportResult result = co_await runOnWorker(std::move(build));
     reportProgress(onProgress, result.count);

@@ -29,8 +29,4 @@ QCoro::Task<CatalogImportResult> importXtreamM3uPlaylist(Playlist playlist,
                                                          std::function<void(qsizetype)> onProgress,
                                                          HttpGetLimits m3uLimits);
 
-// An answer's text checked on a worker: the text itself when it is a JSON array, "[]" for valid
-// JSON of another kind (an error object, a login answer); invalid JSON or UTF-8 throws AppError.
-QByteArray xtreamListText(const QByteArray& utf8);
-
 } // namespace solvanta
