@@ -1,15 +1,37 @@
+#include "cli/cli_commands.h"
 #include "cli/import_command.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <clocale>
+
+namespace {
+
+const char* usage =
+    "usage: solvanta-cli <command> [options]\n"
+    "commands:\n"
+    "  import --type m3uUrl|m3uFile|xtream --source SOURCE [--username NAME] [--password-file FILE|-]\n"
+    "         [--id ID] [--name NAME]   import a playlist, print its catalog (JSON array)\n"
+    "  group-series [FILE]   group catalog entries (JSON array; standard input without FILE)\n";
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
-    const QString command = arguments.value(0);
-    if (command == u"import") {
-        return solvanta::cli::runImportCommand(arguments.mid(1));
+    std::setlocale(LC_NUMERIC, "C");
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        QTextStream(stderr) << usage;
+        return 2;
     }
-    QTextStream(stderr) << "usage: solvanta-cli <command> ...\n  commands: import\n";
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("import")) {
+        return solvanta::cli::runImportCommand(args);
+    }
+    if (command == QLatin1String("group-series")) {
+        return runGroupSeries(args);
+    }
+    QTextStream(stderr) << "error: unknown command " << command << "\n" << usage;
     return 2;
 }

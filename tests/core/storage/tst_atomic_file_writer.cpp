@@ -33,8 +33,10 @@ private slots:
     void dataDirectoryFollowsAppData() {
         test::TempDataDir dir;
         QCOMPARE(AppDataDirectory::base(), QDir::cleanPath(dir.root() + QStringLiteral("/VarnoIPTV")));
-        QCOMPARE(AppDataDirectory::file(QStringLiteral("playlists.json")), dir.dataDir() + QStringLiteral("/playlists.json"));
-        QCOMPARE(AppDataDirectory::childDirectory(QStringLiteral("playback")), dir.dataDir() + QStringLiteral("/playback"));
+        QCOMPARE(AppDataDirectory::file(QStringLiteral("playlists.json")),
+                 dir.dataDir() + QStringLiteral("/playlists.json"));
+        QCOMPARE(AppDataDirectory::childDirectory(QStringLiteral("playback")),
+                 dir.dataDir() + QStringLiteral("/playback"));
         qputenv("APPDATA", "");
         qputenv("XDG_DATA_HOME", (dir.root() + QStringLiteral("/xdg")).toUtf8());
         QCOMPARE(AppDataDirectory::base(), dir.root() + QStringLiteral("/xdg/VarnoIPTV"));
@@ -60,7 +62,8 @@ private slots:
         };
         auto second = [&events, target]() -> QCoro::Task<QByteArray> {
             // The first rename has happened by the time this generator runs.
-            events << QStringLiteral("second generator saw ") + QString::fromUtf8(test::TempDataDir::readFile(target));
+            events << QStringLiteral("second generator saw ") +
+                          QString::fromUtf8(test::TempDataDir::readFile(target));
             co_return QByteArray("second");
         };
         auto a = AtomicFileWriter::writeGenerated(target, slowFirst);
@@ -68,7 +71,8 @@ private slots:
         QCOMPARE(AtomicFileWriter::pendingPathCount(), 1);
         test::awaitTask(std::move(b));
         test::awaitTask(std::move(a));
-        QCOMPARE(events, (QStringList{QStringLiteral("first generator"), QStringLiteral("second generator saw first")}));
+        QCOMPARE(events, (QStringList{QStringLiteral("first generator"),
+                                      QStringLiteral("second generator saw first")}));
         QCOMPARE(test::TempDataDir::readFile(target), QByteArray("second"));
         QCOMPARE(AtomicFileWriter::pendingPathCount(), 0);
     }

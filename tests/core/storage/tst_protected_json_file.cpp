@@ -19,7 +19,9 @@ void installHandler(const QString& keyFile) {
     platform::installDataProtectionHandler(options);
 }
 
-bool isSealed(const QString& path) { return test::TempDataDir::readFile(path).startsWith("Solvanta-DPAPI-v1:"); }
+bool isSealed(const QString& path) {
+    return test::TempDataDir::readFile(path).startsWith("Solvanta-DPAPI-v1:");
+}
 
 AppError readError(const QString& path) {
     try {
@@ -61,8 +63,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("code");
         QTest::newRow("prefix only") << QByteArray("Solvanta-DPAPI-v1:") << "invalid_data";
-        QTest::newRow("foreign sealed bytes") << QByteArray("Solvanta-DPAPI-v1:") + QByteArray(64, 'x').toBase64()
-                                              << "data_protection_failed";
+        QTest::newRow("foreign sealed bytes")
+            << QByteArray("Solvanta-DPAPI-v1:") + QByteArray(64, 'x').toBase64() << "data_protection_failed";
         QTest::newRow("bad base64") << QByteArray("Solvanta-DPAPI-v1:@@@") << "";
         QTest::newRow("bad utf-8") << QByteArray("[\"\xff\"]") << "";
     }
@@ -94,13 +96,10 @@ private slots:
         test::TempDataDir dir;
         installHandler(dir.root() + QStringLiteral("/key"));
         const QMap<QString, bool> files{
-            {QStringLiteral("playlists.json"), true},
-            {QStringLiteral("preferences.json"), true},
-            {QStringLiteral("catalog.json"), true},
-            {QStringLiteral("catalog_abc_123.json"), true},
+            {QStringLiteral("playlists.json"), true},        {QStringLiteral("preferences.json"), true},
+            {QStringLiteral("catalog.json"), true},          {QStringLiteral("catalog_abc_123.json"), true},
             {QStringLiteral("catalogue.json"), true}, // begins with "catalog", ends with ".json"
-            {QStringLiteral("pending_restore.json"), false},
-            {QStringLiteral("other.json"), false},
+            {QStringLiteral("pending_restore.json"), false}, {QStringLiteral("other.json"), false},
             {QStringLiteral("catalog.json.1.2.tmp"), false},
         };
         for (auto it = files.begin(); it != files.end(); ++it) {
@@ -113,7 +112,8 @@ private slots:
             QVERIFY2(isSealed(dir.file(it.key())) == it.value(), qPrintable(it.key()));
         }
         QVERIFY(!isSealed(dir.file(QStringLiteral("playback/progress_x.json"))));
-        QCOMPARE(test::awaitTask(ProtectedJsonFile::read(dir.file(QStringLiteral("catalog.json")))), QStringLiteral("[1]"));
+        QCOMPARE(test::awaitTask(ProtectedJsonFile::read(dir.file(QStringLiteral("catalog.json")))),
+                 QStringLiteral("[1]"));
     }
 
     void migrateHandlesShortFilesAndCutCharacters() {
@@ -144,18 +144,21 @@ private slots:
         } catch (const AppError& e) {
             QCOMPARE(e.kind(), AppError::Kind::Format);
         }
-        QCOMPARE(test::TempDataDir::readFile(dir.file(QStringLiteral("playlists.json"))), QByteArray("not json"));
-        test::awaitTask(ProtectedJsonFile::migrate(dir.root() + QStringLiteral("/missing"))); // no folder: done
+        QCOMPARE(test::TempDataDir::readFile(dir.file(QStringLiteral("playlists.json"))),
+                 QByteArray("not json"));
+        test::awaitTask(
+            ProtectedJsonFile::migrate(dir.root() + QStringLiteral("/missing"))); // no folder: done
     }
 
     void writeFailsWhenSealingIsRefusedAndKeepsTheOldFile() {
         test::TempDataDir dir;
         const QString path = dir.file(QStringLiteral("playlists.json"));
         test::TempDataDir::writeFile(path, QByteArray("[]"));
-        channels::MethodChannelRegistry::setHandler(QStringLiteral("solvanta/data_protection"),
-                                                    [](const QString&, const QVariant&, channels::Responder r) {
-                                                        r(channels::MethodReply::success(QByteArray()));
-                                                    });
+        channels::MethodChannelRegistry::setHandler(
+            QStringLiteral("solvanta/data_protection"),
+            [](const QString&, const QVariant&, channels::Responder r) {
+                r(channels::MethodReply::success(QByteArray()));
+            });
         try {
             test::awaitTask(ProtectedJsonFile::write(path, QStringLiteral("[1]")));
             QFAIL("an empty seal was written");
