@@ -145,7 +145,9 @@ private slots:
         Fixture fx;
         fx.savePlaylists({fx.xtreamPlaylist()});
         fx.serve("{\"episodes\": { "
-                 "\"3\": [{\"id\": \"30\", \"episode_num\": 2}, {\"id\": \"31\", \"episode_num\": \" 1 \"}],"
+                 "\"3\": [{\"id\": \"30\", \"episode_num\": 2}, {\"id\": \"31\", \"episode_num\": \" 1 \"},"
+                 "{\"id\": \"32\", \"episode_num\": 99999999999, \"episodeNumber\": \"+5\"},"
+                 "{\"id\": \"33\", \"episode_num\": 1e300, \"episodeNumber\": \"3.5\"}],"
                  "\"x\": [{\"id\": 10, \"episodeNumber\": 4.9, \"title\": \"  \","
                  "\"containerExtension\": \".MKV\", \"movie_image\": \" http://img/top.jpg \"},"
                  "{\"id\": \" 11 \", \"episode_num\": \"two\", \"title\": \" Pilot \", \"info\": [],"
@@ -159,8 +161,9 @@ private slots:
                  "\"0x5\": []"
                  "}}");
         const QList<IptvSeason> seasons = fx.load(series(QStringLiteral("series:9")));
-        // "x" reads as season 1 and keeps its place before the real season 1; empty seasons are dropped.
-        QCOMPARE(outline(seasons), QStringLiteral("1:1=11,1=12,4=10 1:-3=1 3:1=31,2=30"));
+        // Numbers beyond an int count as absent. "x" reads as season 1 and keeps its place before the real
+        // season 1; empty seasons are dropped.
+        QCOMPARE(outline(seasons), QStringLiteral("1:1=11,1=12,4=10 1:-3=1 3:1=31,1=33,2=30,5=32"));
 
         const IptvEpisode* numbered = findEpisode(seasons, QStringLiteral("10"));
         QVERIFY(numbered);
