@@ -4,7 +4,13 @@
 #include "support/await_task.h"
 #include "support/loopback_http_server.h"
 
+#include <QTcpSocket>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace solvanta;
 using namespace solvanta::test;
@@ -98,6 +104,33 @@ private slots:
         QCOMPARE(awaitTask(openM3uUrl(QUrl(server.url("/short")))),
                  QByteArray("#EXTM3U\n#EXTINF:-1,A\nhttp://a\n"));
         QCOMPARE(server.requestCount(), 2);
+    }
+
+    void connectLimitStrikes() {
+        // A listener that never accepts, its queue filled: further connection attempts hang.
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0);
+        QVERIFY(::listen(listener, 0) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        const quint16 port = ntohs(address.sin_port);
+        std::vector<std::unique_ptr<QTcpSocket>> fillers;
+        for (int i = 0; i < 3; ++i) {
+            fillers.push_back(std::make_unique<QTcpSocket>());
+            fillers.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+            fillers.back()->waitForConnected(300);
+        }
+        const HttpGetLimits shortConnect{std::chrono::milliseconds(300), std::chrono::seconds(30)};
+        const AppError error =
+            failureOf(openM3uUrlWithProfile(QUrl(QStringLiteral("http://127.0.0.1:%1/list.m3u").arg(port)),
+                                            m3uDownloadProfiles()[0], shortConnect));
+        ::close(listener);
+        QCOMPARE(error.message(), kConnectTimeoutMessage.toString());
+        QCOMPARE(error.kind(), AppError::Kind::Download);
     }
 
     void reportsTheRightFailure() {
