@@ -1,4 +1,5 @@
 #include "cli/cli_commands.h"
+#include "cli/import_command.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -10,6 +11,8 @@ namespace {
 const char* usage =
     "usage: solvanta-cli <command> [options]\n"
     "commands:\n"
+    "  import --type m3uUrl|m3uFile|xtream --source SOURCE [--username NAME] [--password-file FILE|-]\n"
+    "         [--id ID] [--name NAME]   import a playlist, print its catalog (JSON array)\n"
     "  group-series [FILE]   group catalog entries (JSON array; standard input without FILE)\n";
 
 } // namespace
@@ -23,6 +26,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString command = args.takeFirst();
+    if (command == QLatin1String("import")) {
+        return solvanta::cli::runImportCommand(args);
+    }
     if (command == QLatin1String("group-series")) {
         return runGroupSeries(args);
     }
