@@ -25,14 +25,19 @@ using namespace solvanta;
 
 namespace {
 
-const char* const showNames[] = {"Dark", "Tatort", "The Office", "Babylon Berlin", "باب الحارة", "Chernobyl",
-                                 "Haus des Geldes", "Die Brücke", "Lost", "Breaking Bad", "Sherlock", "Vikings"};
+const char* const showNames[] = {"Dark",       "Tatort",       "The Office",      "Babylon Berlin",
+                                 "باب الحارة", "Chernobyl",    "Haus des Geldes", "Die Brücke",
+                                 "Lost",       "Breaking Bad", "Sherlock",        "Vikings"};
 
 QString episodeTitle(int show, int season, int episode) {
-    const QString name = QString::fromUtf8(showNames[show % std::size(showNames)]) + QStringLiteral(" %1").arg(show);
+    const QString name =
+        QString::fromUtf8(showNames[show % std::size(showNames)]) + QStringLiteral(" %1").arg(show);
     switch ((show + episode) % 5) {
     case 0:
-        return QStringLiteral("%1 S%2E%3 HD").arg(name).arg(season, 2, 10, QLatin1Char('0')).arg(episode, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1 S%2E%3 HD")
+            .arg(name)
+            .arg(season, 2, 10, QLatin1Char('0'))
+            .arg(episode, 2, 10, QLatin1Char('0'));
     case 1:
         return QStringLiteral("%1 %2x%3 (FHD)").arg(name).arg(season).arg(episode, 2, 10, QLatin1Char('0'));
     case 2:
@@ -121,7 +126,8 @@ void benchStartUp() {
     options.keyFilePath = dir.filePath(QStringLiteral("key"));
     platform::installDataProtectionHandler(options);
 
-    const Playlist playlist(Playlist::Fields{.id = QStringLiteral("bench"), .name = QStringLiteral("Bench"),
+    const Playlist playlist(Playlist::Fields{.id = QStringLiteral("bench"),
+                                             .name = QStringLiteral("Bench"),
                                              .source = QStringLiteral("http://provider.example/list.m3u")});
     run([&]() -> QCoro::Task<bool> {
         co_await PlaylistStore::save({playlist});
@@ -131,7 +137,8 @@ void benchStartUp() {
         }
         for (int i = 0; i < 30000; ++i) {
             catalog.append(makeEntry(100000 + i, i % 2 ? IptvContentType::live : IptvContentType::series,
-                                     i % 2 ? QStringLiteral("Channel %1 HD").arg(i) : episodeTitle(i / 25, 1, 1 + i % 25)));
+                                     i % 2 ? QStringLiteral("Channel %1 HD").arg(i)
+                                           : episodeTitle(i / 25, 1, 1 + i % 25)));
         }
         co_await CatalogStore::save(catalog, QStringLiteral("bench"));
         co_await AtomicFileWriter::flush();

@@ -15,13 +15,17 @@ namespace {
 QByteArray m3u(const QString& prefix, int count) {
     QByteArray text = "#EXTM3U\n";
     for (int i = 0; i < count; ++i) {
-        text += QStringLiteral("#EXTINF:-1 group-title=\"News\",%1 %2\nhttp://streams/%1/%2.ts\n").arg(prefix).arg(i).toUtf8();
+        text += QStringLiteral("#EXTINF:-1 group-title=\"News\",%1 %2\nhttp://streams/%1/%2.ts\n")
+                    .arg(prefix)
+                    .arg(i)
+                    .toUtf8();
     }
     return text;
 }
 
 Playlist playlist(const QString& id, const QString& source, bool enabled = true) {
-    return Playlist(Playlist::Fields{.id = id, .name = id, .type = PlaylistType::m3uUrl, .source = source, .enabled = enabled});
+    return Playlist(Playlist::Fields{
+        .id = id, .name = id, .type = PlaylistType::m3uUrl, .source = source, .enabled = enabled});
 }
 
 IptvEntry cachedEntry(const QString& id, IptvContentType type = IptvContentType::live) {
@@ -66,7 +70,8 @@ private slots:
     }
 
     void cacheKeySortsIds() {
-        QCOMPARE(CatalogController::cacheKey({playlist("b", "x"), playlist("a", "y")}), QStringLiteral("a_b"));
+        QCOMPARE(CatalogController::cacheKey({playlist("b", "x"), playlist("a", "y")}),
+                 QStringLiteral("a_b"));
         QCOMPARE(CatalogController::cacheKey({}), std::nullopt);
     }
 
@@ -116,13 +121,15 @@ private slots:
 
     void switchingPlaylistsDropsTheOlderImport() {
         // The old playlist answers slowly; the new one at once. The old result must never show.
-        m_server->setRoute("/old.m3u", test::HttpResponse::withStatus(200, m3u("old", 5)).withHeaderDelay(1500));
+        m_server->setRoute("/old.m3u",
+                           test::HttpResponse::withStatus(200, m3u("old", 5)).withHeaderDelay(1500));
         m_server->setRoute("/new.m3u", test::HttpResponse::withStatus(200, m3u("new", 2)));
         savePlaylists({playlist("old", m_server->url("/old.m3u"))});
         CatalogController controller;
         QTRY_VERIFY(controller.loading());
         QVERIFY(m_server->waitForRequests(1));
-        savePlaylists({playlist("old", m_server->url("/old.m3u"), false), playlist("new", m_server->url("/new.m3u"))});
+        savePlaylists(
+            {playlist("old", m_server->url("/old.m3u"), false), playlist("new", m_server->url("/new.m3u"))});
         test::awaitTask(controller.loadActivePlaylist());
         QTRY_COMPARE(controller.state().entries.size(), 2);
         QVERIFY(ids(controller.state().entries).first().startsWith(QStringLiteral("new")));

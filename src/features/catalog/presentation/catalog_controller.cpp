@@ -36,7 +36,9 @@ QCoro::Task<QList<IptvSeries>> groupSeries(const QList<IptvEntry>& entries) {
     if (seriesEntries.isEmpty()) {
         co_return QList<IptvSeries>();
     }
-    auto group = [seriesEntries = std::move(seriesEntries)] { return groupSeriesEntries(seriesEntries); };
+    auto group = [seriesEntries = std::move(seriesEntries)] {
+        return groupSeriesEntries(seriesEntries);
+    };
     co_return co_await runOnWorker(std::move(group));
 }
 
@@ -68,8 +70,11 @@ QString failureText(const std::exception_ptr& error) {
 
 CatalogController::Sources CatalogController::defaultSources() {
     Sources sources;
-    sources.loadPlaylists = [] { return PlaylistStore::load(); };
-    sources.importPlaylist = [](Playlist playlist, ProgressCallback onProgress) -> QCoro::Task<CatalogImportResult> {
+    sources.loadPlaylists = [] {
+        return PlaylistStore::load();
+    };
+    sources.importPlaylist = [](Playlist playlist,
+                                ProgressCallback onProgress) -> QCoro::Task<CatalogImportResult> {
         // The service lives in this frame for as long as its import runs.
         const M3uCatalogService service;
         co_return co_await service.importPlaylist(std::move(playlist), std::move(onProgress));
