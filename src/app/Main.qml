@@ -84,18 +84,16 @@ Window {
             }
         }
 
-        // The application frame goes here. Once IptvApp lands, point `source` at it and bind its
-        // language to the preferences, for example:
-        //     source: "qrc:/Solvanta/app/IptvApp.qml"
-        //     onLoaded: item.languageCode = Qt.binding(() => AppContext.preferences.appLanguage)
-        // The Loader becomes active only when storage is ready, and controllers are reached only
-        // through AppContext from inside the frame, so they are created after the start-up check.
+        // The application frame follows the language preference. The Loader becomes active only
+        // when storage is ready, and controllers are reached only through AppContext from inside
+        // the frame, so they are created after the start-up check.
         Loader {
             id: appFrame
             objectName: "appFrame"
             anchors.fill: parent
             active: startup.status === StartupController.Ready
-            source: "qrc:/Solvanta/app/EmptyPage.qml"
+            source: "qrc:/Solvanta/app/IptvApp.qml"
+            onLoaded: item.languageCode = Qt.binding(() => AppContext.preferences.appLanguage)
         }
     }
 }
