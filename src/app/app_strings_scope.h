@@ -11,7 +11,9 @@ namespace solvanta {
 // language; every QML binding that reads the Texts object follows, and the layout direction flips
 // with it. languageChanged is emitted only when the language really differs from the previous one.
 //
-// C++ code that shows a text (controllers, view models) asks `AppStringsScope::instance().strings()`.
+// C++ code on the UI thread that shows a text (controllers, view models) asks
+// `AppStringsScope::instance().strings()`. Work on a background worker takes an AppStrings value (or
+// its language) with it instead: AppStrings is immutable and safe to use on any thread.
 class AppStringsScope : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +28,7 @@ signals:
     void languageChanged();
 
 private:
-    AppStringsScope() = default;
+    AppStringsScope();
     AppStrings m_strings{AppLanguage::de};
 };
 

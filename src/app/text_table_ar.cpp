@@ -108,7 +108,7 @@ const KeyedTextEntry keyedTexts[] = {
     {u"entriesProcessed", u"تمت معالجة {count} عنصر"},
     {u"playlistSummary", u"{type} · {count} عنصر · آخر تحديث {date}"},
     {u"saveAnywayExplanation", u"يمكنك حفظ قائمة التشغيل والتحقق من المصدر مرة أخرى لاحقاً."},
-    {u"movieExplanation", u"يبدأ التشغيل عند الضغط على تشغيل. المعلومات مصدرها قائمة التشغيل الخاصة بك."},
+    {u"movieExplanation", u"يبدأ التشغيل عند الضغط على تشغيل. المعلومات مأخوذة من قائمة التشغيل الخاصة بك."},
     {u"sourceTestFailed", u"تعذر التحقق من المصدر. تحقق من العنوان وبيانات الدخول والاتصال."},
     {u"typeLabel", u"النوع"},
     {u"protocolLabel", u"البروتوكول"},

@@ -23,9 +23,13 @@ TempDataDir::~TempDataDir() {
     qputenv("XDG_DATA_HOME", m_oldData);
 }
 
-QString TempDataDir::dataDir() const { return AppDataDirectory::base(); }
+QString TempDataDir::dataDir() const {
+    return AppDataDirectory::base();
+}
 
-QString TempDataDir::file(const QString& name) const { return AppDataDirectory::file(name); }
+QString TempDataDir::file(const QString& name) const {
+    return AppDataDirectory::file(name);
+}
 
 void TempDataDir::writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

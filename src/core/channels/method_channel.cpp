@@ -106,8 +106,8 @@ QCoro::Task<MethodReply> MethodChannelRegistry::call(QString channel, QString me
 }
 
 QCoro::Task<QVariant> invokeMethod(QString channel, QString method, QVariant argument) {
-    const MethodReply reply = co_await MethodChannelRegistry::call(std::move(channel), std::move(method),
-                                                                   std::move(argument));
+    const MethodReply reply =
+        co_await MethodChannelRegistry::call(std::move(channel), std::move(method), std::move(argument));
     switch (reply.kind) {
     case MethodReply::Kind::Success:
         co_return reply.value;

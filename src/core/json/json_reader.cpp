@@ -13,7 +13,9 @@ simdjson::dom::parser& threadParser() {
     return parser;
 }
 
-QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString fromView(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 Value convert(simdjson::dom::element element) {
     using simdjson::dom::element_type;
@@ -59,11 +61,14 @@ Value parse(std::string_view utf8) {
     simdjson::dom::element root;
     auto error = threadParser().parse(utf8.data(), utf8.size(), true).get(root);
     if (error) {
-        throw AppError::format(QStringLiteral("Invalid JSON: %1").arg(QString::fromUtf8(simdjson::error_message(error))));
+        throw AppError::format(
+            QStringLiteral("Invalid JSON: %1").arg(QString::fromUtf8(simdjson::error_message(error))));
     }
     return convert(root);
 }
 
-Value parse(const QString& text) { return parse(text.toUtf8()); }
+Value parse(const QString& text) {
+    return parse(text.toUtf8());
+}
 
 } // namespace solvanta::json

@@ -11,7 +11,9 @@ namespace solvanta::json {
 // Parses UTF-8 JSON text into a Value. Invalid JSON or invalid UTF-8 throws AppError (format) with
 // a message naming the problem. Uses one reused parser per thread.
 Value parse(std::string_view utf8);
-inline Value parse(const QByteArray& utf8) { return parse(std::string_view(utf8.constData(), utf8.size())); }
+inline Value parse(const QByteArray& utf8) {
+    return parse(std::string_view(utf8.constData(), utf8.size()));
+}
 Value parse(const QString& text);
 
 } // namespace solvanta::json

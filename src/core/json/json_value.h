@@ -20,14 +20,22 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) {}
-    Value(bool b) : m_data(b) {}
-    Value(int i) : m_data(static_cast<qint64>(i)) {}
-    Value(qint64 i) : m_data(i) {}
-    Value(double d) : m_data(d) {}
-    Value(QString s) : m_data(std::move(s)) {}
-    Value(const char* s) : m_data(QString::fromUtf8(s)) {}
-    Value(Array a) : m_data(std::make_shared<const Array>(std::move(a))) {}
-    Value(Object o) : m_data(std::make_shared<const Object>(std::move(o))) {}
+    Value(bool b)
+        : m_data(b) {}
+    Value(int i)
+        : m_data(static_cast<qint64>(i)) {}
+    Value(qint64 i)
+        : m_data(i) {}
+    Value(double d)
+        : m_data(d) {}
+    Value(QString s)
+        : m_data(std::move(s)) {}
+    Value(const char* s)
+        : m_data(QString::fromUtf8(s)) {}
+    Value(Array a)
+        : m_data(std::make_shared<const Array>(std::move(a))) {}
+    Value(Object o)
+        : m_data(std::make_shared<const Object>(std::move(o))) {}
 
     Type type() const noexcept { return static_cast<Type>(m_data.index()); }
     bool isNull() const noexcept { return type() == Type::Null; }

@@ -156,7 +156,9 @@ Writer& Writer::value(QStringView s) {
     return *this;
 }
 
-Writer& Writer::nullableString(const QString& s) { return s.isNull() ? null() : value(s); }
+Writer& Writer::nullableString(const QString& s) {
+    return s.isNull() ? null() : value(s);
+}
 
 Writer& Writer::value(const Value& v) {
     switch (v.type()) {

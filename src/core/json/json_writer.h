@@ -13,7 +13,8 @@ namespace solvanta::json {
 // they read back as reals ("80.0", not "80").
 class Writer {
 public:
-    explicit Writer(int indent = 0) : m_indent(indent) {}
+    explicit Writer(int indent = 0)
+        : m_indent(indent) {}
 
     Writer& beginObject();
     Writer& endObject();

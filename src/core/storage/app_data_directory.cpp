@@ -25,8 +25,12 @@ QString AppDataDirectory::base() {
 #endif
 }
 
-QString AppDataDirectory::childDirectory(const QString& name) { return base() + QLatin1Char('/') + name; }
+QString AppDataDirectory::childDirectory(const QString& name) {
+    return base() + QLatin1Char('/') + name;
+}
 
-QString AppDataDirectory::file(const QString& name) { return base() + QLatin1Char('/') + name; }
+QString AppDataDirectory::file(const QString& name) {
+    return base() + QLatin1Char('/') + name;
+}
 
 } // namespace solvanta

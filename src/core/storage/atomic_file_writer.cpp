@@ -89,8 +89,6 @@ void replaceFile(const QString& target, const QByteArray& bytes, quint64 sequenc
 } // namespace
 
 QCoro::Task<void> AtomicFileWriter::write(QString file, QByteArray utf8) {
-    // Lambdas are named before co_await: g++ 12 destroys the captures of a lambda written inside a
-    // co_await expression twice.
     Generator generator = [utf8]() -> QCoro::Task<QByteArray> {
         co_return utf8;
     };
@@ -115,11 +113,11 @@ QCoro::Task<void> AtomicFileWriter::writeGenerated(QString file, Generator gener
         }
         QByteArray bytes = co_await generator();
         const quint64 sequence = temporarySequence.fetch_add(1);
-        auto replace = [key, bytes = std::move(bytes), sequence] {
+        auto work = [key, bytes = std::move(bytes), sequence] {
             replaceFile(key, bytes, sequence);
             return true;
         };
-        co_await runOnWorker(std::move(replace));
+        co_await runOnWorker(std::move(work));
     } catch (...) {
         failure = std::current_exception();
     }

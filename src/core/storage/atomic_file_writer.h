@@ -17,7 +17,9 @@ public:
     using Generator = std::function<QCoro::Task<QByteArray>()>;
 
     static QCoro::Task<void> write(QString file, QByteArray utf8);
-    static QCoro::Task<void> write(QString file, const QString& text) { return write(std::move(file), text.toUtf8()); }
+    static QCoro::Task<void> write(QString file, const QString& text) {
+        return write(std::move(file), text.toUtf8());
+    }
     static QCoro::Task<void> writeGenerated(QString file, Generator generator);
     // Completes once nothing is pending for any path, including writes queued while it waits.
     static QCoro::Task<void> flush();

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <simdjson.h>
+
 namespace solvanta {
 
 const QString ProtectedJsonFile::prefix = QStringLiteral("Solvanta-DPAPI-v1:");
@@ -49,38 +51,75 @@ bool isMigratedName(const QString& name) {
 } // namespace
 
 QCoro::Task<QString> ProtectedJsonFile::read(QString file) {
-    // Lambdas are named before co_await throughout: g++ 12 destroys the captures of a lambda
-    // written inside a co_await expression twice.
-    auto readFile = [file] {
-        return readAll(file);
+    const QByteArray utf8 = co_await readUtf8(std::move(file));
+    auto decode = [utf8] {
+        return utf8::decodeStrict(utf8);
     };
-    const QByteArray bytes = co_await runOnWorker(std::move(readFile));
-    QString text = utf8::decodeStrict(bytes);
-    if (!text.startsWith(prefix)) {
-        co_return text;
-    }
-    const auto decoded = QByteArray::fromBase64Encoding(text.mid(prefix.size()).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) {
-        throw AppError::format(QStringLiteral("Invalid Base64 data"));
+    co_return co_await runOnWorker(std::move(decode));
+}
+
+QCoro::Task<QByteArray> ProtectedJsonFile::readUtf8(QString file) {
+    // Catalog files run to tens of megabytes: reading, checking and Base64 work stay off the UI thread.
+    struct Content {
+        bool sealed = false;
+        QByteArray bytes;
+    };
+    auto readFile = [file] {
+        Content content;
+        QByteArray bytes = readAll(file);
+        if (!simdjson::validate_utf8(bytes.constData(), static_cast<size_t>(bytes.size()))) {
+            throw AppError::format(QStringLiteral("Invalid UTF-8"));
+        }
+        const QByteArray prefixBytes = prefix.toUtf8();
+        if (!bytes.startsWith(prefixBytes)) {
+            content.bytes = std::move(bytes);
+            return content;
+        }
+        auto decoded = QByteArray::fromBase64Encoding(bytes.mid(prefixBytes.size()),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            throw AppError::format(QStringLiteral("Invalid Base64 data"));
+        }
+        content.sealed = true;
+        content.bytes = std::move(*decoded);
+        return content;
+    };
+    Content content = co_await runOnWorker(std::move(readFile));
+    if (!content.sealed) {
+        co_return content.bytes;
     }
     const QVariant reply =
-        co_await channels::invokeMethod(channelName, QStringLiteral("unprotect"), QVariant(*decoded));
+        co_await channels::invokeMethod(channelName, QStringLiteral("unprotect"), QVariant(content.bytes));
     if (reply.isNull() || !reply.isValid()) {
         throw AppError::format(QStringLiteral("Unable to unlock protected data"));
     }
-    co_return utf8::decodeStrict(reply.toByteArray());
+    QByteArray plain = reply.toByteArray();
+    auto check = [plain] {
+        if (!simdjson::validate_utf8(plain.constData(), static_cast<size_t>(plain.size()))) {
+            throw AppError::format(QStringLiteral("Invalid UTF-8"));
+        }
+        return true;
+    };
+    co_await runOnWorker(std::move(check));
+    co_return plain;
 }
 
 QCoro::Task<void> ProtectedJsonFile::write(QString file, QString jsonText) {
-    AtomicFileWriter::Generator seal = [jsonText = std::move(jsonText)]() -> QCoro::Task<QByteArray> {
-        const QVariant reply = co_await channels::invokeMethod(channelName, QStringLiteral("protect"),
-                                                               QVariant(jsonText.toUtf8()));
+    co_await writeUtf8(std::move(file), jsonText.toUtf8());
+}
+
+QCoro::Task<void> ProtectedJsonFile::writeUtf8(QString file, QByteArray json) {
+    AtomicFileWriter::Generator seal = [json = std::move(json)]() -> QCoro::Task<QByteArray> {
+        const QVariant reply =
+            co_await channels::invokeMethod(channelName, QStringLiteral("protect"), QVariant(json));
         const QByteArray sealed = reply.toByteArray();
         if (!reply.isValid() || reply.isNull() || sealed.isEmpty()) {
             throw AppError::fileSystem(QStringLiteral("Unable to protect data"), QString());
         }
-        co_return prefix.toUtf8() + sealed.toBase64();
+        auto encode = [sealed] {
+            return prefix.toUtf8() + sealed.toBase64();
+        };
+        co_return co_await runOnWorker(std::move(encode));
     };
     co_await AtomicFileWriter::writeGenerated(std::move(file), std::move(seal));
 }
@@ -100,17 +139,14 @@ QCoro::Task<void> ProtectedJsonFile::migrate(QString directory) {
         if (leadingText(path) == prefix) {
             continue;
         }
-        auto readFile = [path] {
-            return readAll(path);
-        };
-        const QByteArray bytes = co_await runOnWorker(std::move(readFile));
-        const QString text = utf8::decodeStrict(bytes);
-        // Proves the file is JSON; the value itself is not needed.
-        auto parse = [bytes] {
+        // Reading and parsing prove the file is JSON; the value itself is not needed.
+        auto readAndProve = [path] {
+            QByteArray bytes = readAll(path);
             json::parse(bytes);
-            return true;
+            return bytes;
         };
-        (void)co_await runOnWorker(std::move(parse));
+        const QByteArray bytes = co_await runOnWorker(std::move(readAndProve));
+        const QString text = utf8::decodeStrict(bytes);
         co_await write(path, text);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -11,11 +12,15 @@ namespace solvanta {
 // without the prefix is plain JSON and is still read (and sealed by the next write or migrate).
 class ProtectedJsonFile {
 public:
-    static const QString prefix; // "Solvanta-DPAPI-v1:"
+    static const QString prefix;      // "Solvanta-DPAPI-v1:"
     static const QString channelName; // "solvanta/data_protection"
 
     static QCoro::Task<QString> read(QString file);
+    // The same as `read`, as checked UTF-8 bytes: large files go straight to a JSON parser.
+    static QCoro::Task<QByteArray> readUtf8(QString file);
     static QCoro::Task<void> write(QString file, QString jsonText);
+    // The same as `write`, for JSON text that is already UTF-8.
+    static QCoro::Task<void> writeUtf8(QString file, QByteArray json);
     // Seals every plain "playlists.json", "preferences.json" and "catalog*.json" directly in the folder.
     static QCoro::Task<void> migrate(QString directory);
 };

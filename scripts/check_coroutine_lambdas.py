@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Fails when a capturing lambda is written inside a co_await expression.
+
+g++ 12 destroys the captures of such a lambda temporary twice (a use-after-free that shows up as
+crashes far away). Bind the lambda to a named local first:
+    auto work = [bytes] { ... };
+    co_await runOnWorker(std::move(work));
+"""
+import re
+import sys
+from pathlib import Path
+
+LAMBDA = re.compile(r"\[([^\[\]]*)\]\s*(\(|\{|mutable\b|->)")
+
+
+def statement_after(text, start):
+    depth = 0
+    i = start
+    while i < len(text):
+        c = text[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth < 0:
+                return text[start:i]
+        elif c == ";" and depth == 0:
+            return text[start:i]
+        i += 1
+    return text[start:]
+
+
+def strip_comments(text):
+    text = re.sub(r"//[^\n]*", lambda m: " " * len(m.group(0)), text)
+    return re.sub(r"/\*.*?\*/", lambda m: re.sub(r"[^\n]", " ", m.group(0)), text, flags=re.S)
+
+
+def main(roots):
+    problems = []
+    for root in roots:
+        if not Path(root).exists():
+            continue
+        for path in sorted(Path(root).rglob("*")):
+            if path.suffix not in (".cpp", ".h", ".hpp") or not path.is_file():
+                continue
+            text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
+            for match in re.finditer(r"\bco_await\b", text):
+                expression = statement_after(text, match.end())
+                for lam in LAMBDA.finditer(expression):
+                    if lam.group(1).strip():
+                        line = text.count("\n", 0, match.start()) + 1
+                        problems.append(f"{path}:{line}: capturing lambda inside co_await")
+                        break
+    for p in problems:
+        print(p, file=sys.stderr)
+    if problems:
+        print(__doc__, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:] or ["src", "tests"]))

@@ -1,0 +1,136 @@
+#include "core/text/ecma_regex.h"
+
+#include <QChar>
+
+namespace solvanta::ecma {
+
+namespace {
+
+const QString whiteSpaceClass = QStringLiteral(
+    "\\t\\n\\x{0B}\\f\\r "
+    "\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}");
+
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+} // namespace
+
+QRegularExpression compile(QStringView pattern, bool ignoreCase) {
+    QString out;
+    out.reserve(pattern.size() * 2);
+    bool inClass = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\' && i + 1 < pattern.size()) {
+            const QChar next = pattern[i + 1];
+            ++i;
+            if (next == u's') {
+                out +=
+                    inClass ? whiteSpaceClass : QStringLiteral("[") + whiteSpaceClass + QStringLiteral("]");
+            } else if (next == u'S' && !inClass) {
+                out += QStringLiteral("[^") + whiteSpaceClass + QStringLiteral("]");
+            } else {
+                out += c;
+                out += next;
+            }
+            continue;
+        }
+        if (c == u'[' && !inClass) {
+            inClass = true;
+        } else if (c == u']' && inClass) {
+            inClass = false;
+        }
+        if (ignoreCase && !inClass && isAsciiLetter(c)) {
+            out += u'[';
+            out += c.toLower();
+            out += c.toUpper();
+            out += u']';
+        } else {
+            out += c;
+        }
+    }
+    QRegularExpression expression(out);
+    expression.optimize();
+    return expression;
+}
+
+bool isWhiteSpace(char16_t c) {
+    switch (c) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+QString trimmed(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) {
+        return isWhiteSpace(c.unicode()) || c.unicode() == 0x85;
+    };
+    while (begin < end && blank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && blank(text[end - 1])) {
+        --end;
+    }
+    return (begin == 0 && end == text.size()) ? text : text.mid(begin, end - begin);
+}
+
+QString simpleLower(const QString& text) {
+    QString out = text;
+    bool changed = false;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z') {
+                out[i] = QChar(c + 32);
+                changed = true;
+            }
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < out.size() && out[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, out[i + 1].unicode());
+            const char32_t lower = QChar::toLower(code);
+            if (lower != code) {
+                out[i] = QChar(QChar::highSurrogate(lower));
+                out[i + 1] = QChar(QChar::lowSurrogate(lower));
+                changed = true;
+            }
+            ++i;
+            continue;
+        }
+        const char32_t lower = QChar::toLower(static_cast<char32_t>(c));
+        if (lower != c && lower <= 0xFFFF) {
+            out[i] = QChar(static_cast<char16_t>(lower));
+            changed = true;
+        }
+    }
+    return changed ? out : text;
+}
+
+bool isBlank(QStringView text) {
+    for (QChar c : text) {
+        if (!isWhiteSpace(c.unicode()) && c.unicode() != 0x85) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace solvanta::ecma

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "features/player/data/player_tracks.h"
+#include "features/player/data/video_picture_layout.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+struct mpv_event;
+
+namespace solvanta {
+
+class MpvCore;
+
+// Request headers for one media, in the order they are sent: (name, value).
+using PlayerRequestHeaders = QList<QPair<QString, QString>>;
+
+struct MpvPlayerSettings {
+    QString hwdec = QStringLiteral("auto"); // libmpv "hwdec": "auto" or "no"
+    QString audioOutput;                    // libmpv "ao"; empty keeps libmpv's choice ("null" in tests)
+};
+
+// One libmpv player: created idle and paused with the video track off until a video output is
+// attached. Every operation returns at once (libmpv runs them in order on its own threads); state
+// arrives as notifications, each only when its value changes. Lives on the UI thread.
+class MpvPlayer : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
+    Q_PROPERTY(bool completed READ isCompleted NOTIFY completedChanged)
+    Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
+
+public:
+    // Throws AppError (platform) when libmpv refuses to start or rejects one of the options.
+    explicit MpvPlayer(const MpvPlayerSettings& settings = {}, QObject* parent = nullptr);
+    ~MpvPlayer() override;
+
+    // Loads the address with these request headers, playing at once or staying paused. With a
+    // video output attached whose drawing is not ready yet, the load waits for it.
+    void open(const QString& url, const PlayerRequestHeaders& headers, bool play);
+    void stop();
+    void play();
+    void pause();
+    void togglePlayPause();
+    void seek(std::chrono::milliseconds position);
+    void setVolume(double volume); // clamped to 0..100
+    void selectVideoTrack(const QString& id);
+    void selectAudioTrack(const QString& id);
+    void selectSubtitleTrack(const QString& id); // "no" turns subtitles off
+    // Stops playback and lets go of libmpv; every later call does nothing.
+    void release();
+    bool isReleased() const { return m_core == nullptr; }
+
+    bool isPlaying() const { return m_playing; }
+    bool isCompleted() const { return m_completed; }
+    bool isBuffering() const { return m_buffering; }
+    double volume() const { return m_volume; }
+    std::chrono::milliseconds position() const { return m_position; }
+    std::chrono::milliseconds duration() const { return m_duration; }
+    int videoWidth() const { return m_videoWidth; }
+    int videoHeight() const { return m_videoHeight; }
+    const PlayerTrackLists& tracks() const { return m_tracks; }
+    const PlayerTrackSelection& selectedTracks() const { return m_selectedTracks; }
+    const QString& subtitleText() const { return m_subtitleText; }
+
+    // For the video output: the core it draws from.
+    std::shared_ptr<MpvCore> core() const { return m_core; }
+    // A video output was attached: loads wait until it reports that it can draw.
+    void attachVideoOutput();
+    // The attached output can draw now: turn the video track on and run a waiting load.
+    void videoOutputReady();
+    // The output went away: the video track is off again and loads no longer wait.
+    void detachVideoOutput();
+    void setPictureLayout(const VideoPictureLayout& layout);
+
+signals:
+    void playingChanged(bool playing);
+    void completedChanged(bool completed);
+    void bufferingChanged(bool buffering);
+    void volumeChanged(double volume);
+    void tracksChanged();
+    void selectedTracksChanged();
+    void subtitleTextChanged();
+    // An error libmpv reported while loading or playing (every one is delivered).
+    void errorOccurred(const QString& text);
+
+private:
+    struct PendingOpen {
+        QString url;
+        PlayerRequestHeaders headers;
+        bool play = false;
+    };
+    struct WakeupGuard;
+
+    void startLoad(const PendingOpen& open);
+    void drainEvents();
+    void handleEvent(const mpv_event& event);
+    void setProperty(const char* name, const QString& value);
+    void command(std::initializer_list<QByteArray> arguments);
+    void setSelection(QString PlayerTrackSelection::*kind, const char* property, const QString& id);
+
+    std::shared_ptr<MpvCore> m_core;
+    std::shared_ptr<WakeupGuard> m_wakeupGuard;
+    bool m_videoOutputAttached = false;
+    bool m_videoOutputReady = false;
+    std::optional<PendingOpen> m_pendingOpen;
+
+    bool m_playing = false;
+    bool m_completed = false;
+    bool m_buffering = false;
+    double m_volume = 100.0;
+    std::chrono::milliseconds m_position{0};
+    std::chrono::milliseconds m_duration{0};
+    int m_videoWidth = 0;
+    int m_videoHeight = 0;
+    PlayerTrackLists m_tracks;
+    PlayerTrackSelection m_selectedTracks;
+    QString m_subtitleText;
+};
+
+} // namespace solvanta

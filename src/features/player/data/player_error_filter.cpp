@@ -1,0 +1,30 @@
+#include "features/player/data/player_error_filter.h"
+
+#include <array>
+#include <cstring>
+
+namespace solvanta {
+
+std::optional<QString> playerErrorText(const char* prefix, const char* level, const char* text) {
+    if (prefix == nullptr || level == nullptr || text == nullptr || std::strcmp(level, "error") != 0) {
+        return std::nullopt;
+    }
+    static constexpr std::array<const char*, 5> reportedModules{"file", "vd", "ad", "cplayer", "stream"};
+    bool reported = false;
+    for (const char* module : reportedModules) {
+        if (std::strcmp(prefix, module) == 0) {
+            reported = true;
+            break;
+        }
+    }
+    const QString trimmed = QString::fromUtf8(text).trimmed();
+    if (!reported && std::strcmp(prefix, "ffmpeg") == 0) {
+        reported = trimmed.startsWith(QLatin1String("tcp:"));
+    }
+    if (!reported) {
+        return std::nullopt;
+    }
+    return trimmed;
+}
+
+} // namespace solvanta

@@ -1,0 +1,137 @@
+#include "features/player/data/stream_reachability_probe.h"
+
+#include <QFuture>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QTimer>
+#include <QUrl>
+
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
+
+namespace solvanta {
+
+namespace {
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// One probe: a request, possibly a chain of them along redirects, each connection given the connect
+// limit and the whole chain the header limit. Ends exactly once with the address to open.
+class ProbeRun : public QObject {
+public:
+    ProbeRun(QString address, PlayerRequestHeaders headers, StreamProbeLimits limits)
+        : m_address(std::move(address))
+        , m_headers(std::move(headers))
+        , m_limits(limits) {
+        m_connectTimer.setSingleShot(true);
+        m_connectTimer.setTimerType(Qt::PreciseTimer);
+        m_headerTimer.setSingleShot(true);
+        m_headerTimer.setTimerType(Qt::PreciseTimer);
+        connect(&m_connectTimer, &QTimer::timeout, this, [this] { finish(m_address); });
+        connect(&m_headerTimer, &QTimer::timeout, this, [this] { finish(m_address); });
+    }
+
+    QFuture<QString> start() {
+        m_promise.start();
+        QFuture<QString> future = m_promise.future();
+        m_headerTimer.start(m_limits.headers);
+        send(QUrl(m_address));
+        return future;
+    }
+
+private:
+    void send(const QUrl& url) {
+        m_current = url;
+        QNetworkRequest request(url);
+        // Redirects are followed here, one by one, to count them and keep the last target.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setRawHeader("range", "bytes=0-1");
+        for (const auto& [name, value] : m_headers) {
+            request.setRawHeader(name.toUtf8(), value.toUtf8());
+        }
+        m_reply = m_manager.get(request);
+        // The body is never read: a tiny buffer makes the client stop taking it off the socket.
+        m_reply->setReadBufferSize(16);
+        connect(m_reply, &QNetworkReply::socketStartedConnecting, this,
+                [this] { m_connectTimer.start(m_limits.connect); });
+        connect(m_reply, &QNetworkReply::requestSent, this, [this] { m_connectTimer.stop(); });
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { headersArrived(); });
+        connect(m_reply, &QNetworkReply::finished, this, [this] { finish(m_address); });
+    }
+
+    void headersArrived() {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray location = m_reply->rawHeader("Location");
+        if (!isRedirect(status) || location.isEmpty()) {
+            finish(m_redirects > 0 ? m_current.toString(QUrl::FullyEncoded) : m_address);
+            return;
+        }
+        if (++m_redirects > m_limits.maxRedirects) {
+            finish(m_address);
+            return;
+        }
+        const QUrl next = m_current.resolved(QUrl::fromEncoded(location));
+        dropReply();
+        m_connectTimer.stop();
+        send(next);
+    }
+
+    void dropReply() {
+        if (m_reply != nullptr) {
+            disconnect(m_reply, nullptr, this, nullptr);
+            // Closes the connection right after the signal that brought the headers returns (an abort
+            // inside it confuses the reply): a server that keeps sending never holds the open up.
+            QNetworkReply* reply = m_reply;
+            m_reply = nullptr;
+            QTimer::singleShot(0, reply, [reply] {
+                reply->abort();
+                reply->deleteLater();
+            });
+        }
+    }
+
+    void finish(const QString& result) {
+        if (m_finished) {
+            return;
+        }
+        m_finished = true;
+        m_connectTimer.stop();
+        m_headerTimer.stop();
+        dropReply();
+        m_promise.addResult(result);
+        m_promise.finish();
+        deleteLater();
+    }
+
+    QString m_address;
+    PlayerRequestHeaders m_headers;
+    StreamProbeLimits m_limits;
+    QNetworkAccessManager m_manager;
+    QNetworkReply* m_reply = nullptr;
+    QUrl m_current;
+    int m_redirects = 0;
+    bool m_finished = false;
+    QTimer m_connectTimer;
+    QTimer m_headerTimer;
+    QPromise<QString> m_promise;
+};
+
+} // namespace
+
+QCoro::Task<QString> resolvedStreamUrl(QString address, PlayerRequestHeaders headers,
+                                       StreamProbeLimits limits) {
+    const QUrl url(address);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        co_return address;
+    }
+    auto* run = new ProbeRun(address, std::move(headers), limits);
+    QFuture<QString> result = run->start();
+    co_return co_await result;
+}
+
+} // namespace solvanta

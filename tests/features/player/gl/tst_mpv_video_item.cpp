@@ -1,0 +1,282 @@
+// The video item under a real OpenGL context: the picture is drawn, upright, in every picture mode,
+// and items come and go while playing without a crash.
+#include "features/player/data/mpv_player.h"
+#include "features/player/presentation/mpv_video_item.h"
+#include "support/loopback_http_server.h"
+#include "support/stream_fixtures.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <clocale>
+#include <memory>
+
+using namespace solvanta;
+
+namespace {
+
+MpvPlayerSettings testSettings() {
+    MpvPlayerSettings settings;
+    settings.hwdec = QStringLiteral("no");
+    settings.audioOutput = QStringLiteral("null");
+    return settings;
+}
+
+bool isLit(QRgb pixel) {
+    return qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))) > 48;
+}
+
+// The smallest rectangle that holds every pixel that is not black.
+QRect litArea(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (isLit(line[x])) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool near(const QRect& actual, const QRectF& expected, int tolerance = 2) {
+    return qAbs(actual.left() - expected.left()) <= tolerance &&
+           qAbs(actual.top() - expected.top()) <= tolerance &&
+           qAbs(actual.right() + 1 - expected.right()) <= tolerance &&
+           qAbs(actual.bottom() + 1 - expected.bottom()) <= tolerance;
+}
+
+QImage grab(QQuickWindow& window) {
+    return window.grabWindow().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestMpvVideoItem : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        std::setlocale(LC_NUMERIC, "C");
+        m_fixtures = std::make_unique<test::StreamFixtures>();
+        m_fixtures->transportStream();
+        m_fixtures->hlsPlaylist();
+        m_fixtures->multiTrackFile();
+        m_server = std::make_unique<test::LoopbackHttpServer>();
+        m_server->serveDirectory("/media", m_fixtures->folder());
+    }
+
+    void drawsTheStreamUpright_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("hls") << "/media/hls/index.m3u8";
+        QTest::newRow("ts") << "/media/single.ts";
+    }
+    void drawsTheStreamUpright() {
+        QFETCH(QString, path);
+        QQuickWindow window;
+        window.resize(320, 180);
+        MpvPlayer player(testSettings());
+        auto* item = new MpvVideoItem(window.contentItem());
+        item->setSize(QSizeF(320, 180));
+        item->setPlayer(&player);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy frames(item, &MpvVideoItem::frameRendered);
+        player.open(m_server->url(path), {}, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
+        // Colour bars: grey at the top left, dark blue at the bottom left, nothing black at the edges.
+        QTRY_VERIFY_WITH_TIMEOUT(litArea(grab(window)) == QRect(0, 0, 320, 180), 5000);
+        const QImage image = grab(window);
+        const QRgb topLeft = image.pixel(10, 10);
+        QVERIFY2(qRed(topLeft) > 150 && qGreen(topLeft) > 150 && qBlue(topLeft) > 150,
+                 qPrintable(QString::number(topLeft, 16)));
+        const QRgb bottomLeft = image.pixel(10, 170);
+        QVERIFY2(qRed(bottomLeft) < 100 && qBlue(bottomLeft) > qRed(bottomLeft),
+                 qPrintable(QString::number(bottomLeft, 16)));
+        QCOMPARE(player.videoWidth(), 320);
+        QCOMPARE(player.videoHeight(), 180);
+    }
+
+    void drawsEachPictureMode_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QRectF>("expected");
+        const QString bars = "/media/single.ts";    // 320x180, 16:9
+        const QString square = "/media/tracks.mkv"; // 240x180, 4:3
+        const QSize twoToOne(480, 240);
+        QTest::newRow("fill") << "fill" << bars << twoToOne << QRectF(0, 0, 480, 240);
+        QTest::newRow("crop") << "crop" << bars << twoToOne << QRectF(0, 0, 480, 240);
+        QTest::newRow("automatic") << "automatic" << bars << twoToOne << QRectF(26.67, 0, 426.67, 240);
+        QTest::newRow("original") << "original" << bars << twoToOne << QRectF(26.67, 0, 426.67, 240);
+        QTest::newRow("fit never enlarges") << "fit" << bars << twoToOne << QRectF(80, 30, 320, 180);
+        QTest::newRow("fit scales down") << "fit" << bars << QSize(160, 160) << QRectF(0, 35, 160, 90);
+        QTest::newRow("classic box") << "classic" << bars << twoToOne << QRectF(80, 30, 320, 180);
+        QTest::newRow("wide box") << "wide" << square << QSize(300, 300) << QRectF(37.5, 65.63, 225, 168.75);
+        QTest::newRow("automatic 4:3")
+            << "automatic" << square << QSize(300, 300) << QRectF(0, 37.5, 300, 225);
+        QTest::newRow("fill 4:3") << "fill" << square << QSize(300, 300) << QRectF(0, 0, 300, 300);
+    }
+    void drawsEachPictureMode() {
+        QFETCH(QString, mode);
+        QFETCH(QString, path);
+        QFETCH(QSize, window);
+        QFETCH(QRectF, expected);
+        QQuickWindow view;
+        view.resize(window);
+        MpvPlayer player(testSettings());
+        auto* item = new MpvVideoItem(view.contentItem());
+        item->setSize(window);
+        item->setPictureMode(mode);
+        item->setPlayer(&player);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy frames(item, &MpvVideoItem::frameRendered);
+        player.open(m_server->url(path), {}, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
+        QRect drawn;
+        QTRY_VERIFY2_WITH_TIMEOUT(near(drawn = litArea(grab(view)), expected),
+                                  qPrintable(QStringLiteral("drawn %1,%2 %3x%4")
+                                                 .arg(drawn.x())
+                                                 .arg(drawn.y())
+                                                 .arg(drawn.width())
+                                                 .arg(drawn.height())),
+                                  5000);
+    }
+
+    void followsAModeChangeWhilePlaying() {
+        QQuickWindow view;
+        view.resize(480, 240);
+        view.setColor(Qt::black); // the part of the window the item leaves free
+        MpvPlayer player(testSettings());
+        auto* item = new MpvVideoItem(view.contentItem());
+        item->setSize(QSizeF(480, 240));
+        item->setPlayer(&player);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        player.open(m_server->url("/media/single.ts"), {}, false);
+        QTRY_VERIFY_WITH_TIMEOUT(near(litArea(grab(view)), QRectF(26.67, 0, 426.67, 240)), 10000);
+        item->setPictureMode("fit");
+        QTRY_VERIFY_WITH_TIMEOUT(near(litArea(grab(view)), QRectF(80, 30, 320, 180)), 5000);
+        // The boxes follow the size of the area.
+        item->setPictureMode("classic");
+        item->setSize(QSizeF(480, 120));
+        QRect drawn;
+        QTRY_VERIFY2_WITH_TIMEOUT(near(drawn = litArea(grab(view)), QRectF(160, 15, 160, 90)),
+                                  qPrintable(QStringLiteral("drawn %1,%2 %3x%4")
+                                                 .arg(drawn.x())
+                                                 .arg(drawn.y())
+                                                 .arg(drawn.width())
+                                                 .arg(drawn.height())),
+                                  5000);
+    }
+
+    void itemsComeAndGoWhilePlaying() {
+        QQuickWindow view;
+        view.resize(160, 90);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto player = std::make_unique<MpvPlayer>(testSettings());
+        player->open(m_server->url("/media/single.ts"), {}, true);
+        for (int round = 0; round < 6; ++round) {
+            if (round == 3) {
+                // A new player for the second half, the old one released while nothing draws it.
+                player = std::make_unique<MpvPlayer>(testSettings());
+                player->open(m_server->url("/media/hls/index.m3u8"), {}, true);
+            }
+            auto* item = new MpvVideoItem(view.contentItem());
+            item->setSize(QSizeF(160, 90));
+            QSignalSpy frames(item, &MpvVideoItem::frameRendered);
+            item->setPlayer(player.get());
+            if (round % 2 == 1) {
+                // Half of the rounds open again, which waits until the new item can draw.
+                player->open(m_server->url("/media/single.ts"), {}, true);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 5000);
+            delete item;
+            QTest::qWait(50);
+        }
+        // The player goes first while an item still draws it, then the window with its item.
+        auto* item = new MpvVideoItem(view.contentItem());
+        item->setSize(QSizeF(160, 90));
+        QSignalSpy frames(item, &MpvVideoItem::frameRendered);
+        item->setPlayer(player.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
+        player.reset();
+        QTest::qWait(100);
+        QVERIFY(item->player() == nullptr);
+    }
+
+    void drawsTheSubtitleLineOverThePicture() {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Solvanta\n"
+                          "Item { width: 480; height: 270\n"
+                          "  MpvVideoItem { objectName: 'video'; anchors.fill: parent }\n"
+                          "  SubtitleText { objectName: 'subtitle' }\n"
+                          "}",
+                          QUrl(QStringLiteral("qrc:/Solvanta/test.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* rootItem = qobject_cast<QQuickItem*>(root.get());
+        QQuickWindow view;
+        view.resize(480, 270);
+        rootItem->setParentItem(view.contentItem());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        MpvPlayer player(testSettings());
+        auto* video = root->findChild<MpvVideoItem*>("video");
+        QVERIFY(video);
+        QVERIFY(video->setProperty("player", QVariant::fromValue(&player)));
+        QCOMPARE(video->player(), &player);
+        auto* subtitle = root->findChild<QQuickItem*>("subtitle");
+        QVERIFY(subtitle);
+        connect(&player, &MpvPlayer::subtitleTextChanged, subtitle,
+                [&] { subtitle->setProperty("text", player.subtitleText()); });
+        QVERIFY(!subtitle->isVisible());
+
+        player.open(m_server->url("/media/tracks.mkv"), {}, false);
+        player.selectSubtitleTrack("1");
+        QTRY_VERIFY_WITH_TIMEOUT(subtitle->isVisible(), 10000);
+        // A dark band centred at the bottom, 24 pixels above the edge, with white text on it.
+        auto* bandItem = subtitle->childItems().value(0);
+        QVERIFY(bandItem);
+        const QRect band =
+            bandItem->mapRectToScene(QRectF(0, 0, bandItem->width(), bandItem->height())).toRect();
+        QCOMPARE(band.bottom() + 1, 270 - 24);
+        QVERIFY(qAbs(band.center().x() - 240) <= 1);
+        QVERIFY(band.width() > 100 && band.height() >= 32);
+        const QImage image = grab(view);
+        int dark = 0, white = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = band.left(); x <= band.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                dark += qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))) < 100 ? 1 : 0;
+                white += qRed(pixel) > 230 && qGreen(pixel) > 230 && qBlue(pixel) > 230 ? 1 : 0;
+            }
+        }
+        const int area = band.width() * band.height();
+        QVERIFY2(dark > area / 2 && white > 100,
+                 qPrintable(QStringLiteral("dark %1 white %2 of %3").arg(dark).arg(white).arg(area)));
+    }
+
+private:
+    std::unique_ptr<test::StreamFixtures> m_fixtures;
+    std::unique_ptr<test::LoopbackHttpServer> m_server;
+};
+
+QTEST_MAIN(TestMpvVideoItem)
+#include "tst_mpv_video_item.moc"

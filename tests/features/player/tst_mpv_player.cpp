@@ -1,0 +1,309 @@
+// The libmpv player without a video output: loading over HTTP with the stream headers, state
+// notifications, tracks, errors, and the rules it is configured with.
+#include "features/player/data/mpv_player.h"
+#include "features/player/data/player_error_filter.h"
+#include "features/player/data/video_picture_layout.h"
+#include "support/loopback_http_server.h"
+#include "support/stream_fixtures.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <clocale>
+#include <memory>
+
+using namespace solvanta;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(solvanta::VideoPictureLayout)
+
+namespace {
+
+MpvPlayerSettings testSettings() {
+    MpvPlayerSettings settings;
+    settings.hwdec = QStringLiteral("no");
+    settings.audioOutput = QStringLiteral("null");
+    return settings;
+}
+
+PlayerRequestHeaders streamHeaders(const QString& userAgent, const QString& referer) {
+    return {{"user-agent", userAgent}, {"accept", "*/*"}, {"connection", "keep-alive"}, {"referer", referer}};
+}
+
+QStringList trackIds(const QList<PlayerTrack>& tracks) {
+    QStringList ids;
+    for (const PlayerTrack& track : tracks) {
+        ids << track.id;
+    }
+    return ids;
+}
+
+} // namespace
+
+class TestMpvPlayer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        std::setlocale(LC_NUMERIC, "C");
+        m_fixtures = std::make_unique<test::StreamFixtures>();
+        m_fixtures->transportStream();
+        m_fixtures->hlsPlaylist();
+        m_fixtures->multiTrackFile();
+        m_server = std::make_unique<test::LoopbackHttpServer>();
+        m_server->serveDirectory("/media", m_fixtures->folder());
+    }
+
+    void sendsTheStreamHeadersExactly_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("userAgent");
+        QTest::newRow("ts") << "/media/single.ts"
+                            << "VLC/3.0.20 LibVLC/3.0.20";
+        QTest::newRow("agent with commas") << "/media/single.ts"
+                                           << "Mozilla/5.0 (X11, Linux), Gecko";
+        QTest::newRow("hls playlist and segments") << "/media/hls/index.m3u8"
+                                                   << "VLC/3.0.20 LibVLC/3.0.20";
+    }
+    void sendsTheStreamHeadersExactly() {
+        QFETCH(QString, path);
+        QFETCH(QString, userAgent);
+        m_server->clearRequests();
+        MpvPlayer player(testSettings());
+        const QString referer = m_server->baseUrl();
+        player.open(m_server->url(path), streamHeaders(userAgent, referer), true);
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.position() > 500ms, 10000);
+        const QList<test::HttpRequest> requests = m_server->requests();
+        QVERIFY(!requests.isEmpty());
+        for (const test::HttpRequest& request : requests) {
+            QList<QByteArray> ours;
+            for (const auto& [name, value] : request.headers) {
+                if (name == "user-agent" || name == "accept" || name == "connection" || name == "referer") {
+                    ours << name + ": " + value;
+                }
+            }
+            const QList<QByteArray> expected{"user-agent: " + userAgent.toUtf8(), "accept: */*",
+                                             "connection: keep-alive", "referer: " + referer.toUtf8()};
+            QCOMPARE(ours, expected);
+            int agents = 0;
+            for (const auto& header : request.headers) {
+                agents += header.first.compare("user-agent", Qt::CaseInsensitive) == 0 ? 1 : 0;
+            }
+            QCOMPARE(agents, 1);
+        }
+        if (path.endsWith(".m3u8")) {
+            QVERIFY(!m_server->requestsTo("/media/hls/segment0.ts").isEmpty());
+        }
+    }
+
+    void reportsPlaybackStateOnlyOnChange() {
+        MpvPlayer player(testSettings());
+        QSignalSpy playing(&player, &MpvPlayer::playingChanged);
+        QSignalSpy completed(&player, &MpvPlayer::completedChanged);
+        player.open(m_server->url("/media/single.ts"), {}, false);
+        QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 3500ms, 10000);
+        QVERIFY(player.duration() < 4500ms);
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(playing.count(), 0);
+
+        player.seek(3000ms);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 2900ms && player.position() <= 3100ms, 10000);
+        player.play();
+        QTRY_COMPARE_WITH_TIMEOUT(playing.count(), 1, 5000);
+        QCOMPARE(playing.at(0).at(0).toBool(), true);
+        // Kept open at the end: completed, and still not paused by the player itself.
+        QTRY_VERIFY_WITH_TIMEOUT(player.isCompleted(), 10000);
+        QCOMPARE(completed.count(), 1);
+        player.togglePlayPause();
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 5000);
+        QCOMPARE(playing.count(), 2);
+
+        // A new load clears completion.
+        player.open(m_server->url("/media/single.ts"), {}, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isCompleted(), 10000);
+        QCOMPARE(completed.count(), 2);
+    }
+
+    void clampsTheVolume_data() {
+        QTest::addColumn<double>("requested");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("inside") << 40.0 << 40.0;
+        QTest::newRow("above") << 150.0 << 100.0;
+        QTest::newRow("below") << -5.0 << 0.0;
+    }
+    void clampsTheVolume() {
+        QFETCH(double, requested);
+        QFETCH(double, expected);
+        MpvPlayer player(testSettings());
+        player.setVolume(55);
+        QTRY_COMPARE_WITH_TIMEOUT(player.volume(), 55.0, 5000);
+        QSignalSpy changes(&player, &MpvPlayer::volumeChanged);
+        player.setVolume(requested);
+        QTRY_COMPARE_WITH_TIMEOUT(player.volume(), expected, 5000);
+        QCOMPARE(changes.count(), 1);
+        player.setVolume(requested); // the same value again: no notification
+        QTest::qWait(100);
+        QCOMPARE(changes.count(), 1);
+    }
+
+    void listsAndSelectsTracks() {
+        MpvPlayer player(testSettings());
+        QCOMPARE(trackIds(player.tracks().audio), (QStringList{"auto", "no"}));
+        QSignalSpy tracks(&player, &MpvPlayer::tracksChanged);
+        player.open(m_server->url("/media/tracks.mkv"), {}, false);
+        QTRY_COMPARE_WITH_TIMEOUT(trackIds(player.tracks().audio), (QStringList{"auto", "no", "1", "2"}),
+                                  10000);
+        QCOMPARE(trackIds(player.tracks().subtitle), (QStringList{"auto", "no", "1"}));
+        QCOMPARE(trackIds(player.tracks().video), (QStringList{"auto", "no", "1"}));
+        const PlayerTrack german = player.tracks().audio.at(3);
+        QCOMPARE(german.language, QString("deu"));
+        QCOMPARE(german.codec, QString("aac"));
+        QCOMPARE(german.channelCount, 1);
+        QCOMPARE(player.tracks().subtitle.at(2).language, QString("eng"));
+        QCOMPARE(player.tracks().subtitle.at(2).codec, QString("subrip"));
+        QVERIFY(tracks.count() >= 1);
+
+        QSignalSpy selected(&player, &MpvPlayer::selectedTracksChanged);
+        player.selectAudioTrack("2");
+        player.selectSubtitleTrack("no");
+        QCOMPARE(selected.count(), 2);
+        QCOMPARE(player.selectedTracks(), (PlayerTrackSelection{"auto", "2", "no"}));
+        player.selectAudioTrack("2");
+        QCOMPARE(selected.count(), 2);
+    }
+
+    void reportsTheSubtitleText() {
+        MpvPlayer player(testSettings());
+        QSignalSpy text(&player, &MpvPlayer::subtitleTextChanged);
+        player.open(m_server->url("/media/tracks.mkv"), {}, true);
+        player.selectSubtitleTrack("1");
+        QTRY_COMPARE_WITH_TIMEOUT(player.subtitleText(), QString("Hello subtitle"), 10000);
+        player.selectSubtitleTrack("no");
+        QTRY_COMPARE_WITH_TIMEOUT(player.subtitleText(), QString(), 5000);
+    }
+
+    void reportsLoadFailuresQuickly_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("textStart");
+        QTest::newRow("not found") << "/media/missing.ts"
+                                   << "Failed to open";
+        QTest::newRow("connection refused") << "refused"
+                                            << "tcp:";
+    }
+    void reportsLoadFailuresQuickly() {
+        QFETCH(QString, address);
+        QFETCH(QString, textStart);
+        QString url = m_server->url(address);
+        if (address == "refused") {
+            auto closed = std::make_unique<test::LoopbackHttpServer>();
+            url = closed->url("/stream.ts");
+        }
+        MpvPlayer player(testSettings());
+        QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
+        QElapsedTimer clock;
+        clock.start();
+        player.open(url, {}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 3000);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        bool found = false;
+        for (const QList<QVariant>& error : errors) {
+            const QString text = error.at(0).toString();
+            QCOMPARE(text, text.trimmed());
+            found = found || text.startsWith(textStart);
+        }
+        QVERIFY2(found, qPrintable(errors.at(0).at(0).toString()));
+    }
+
+    void releaseEndsEverything() {
+        MpvPlayer player(testSettings());
+        player.open(m_server->url("/media/single.ts"), {}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 10000);
+        player.release();
+        QVERIFY(player.isReleased());
+        player.open(m_server->url("/media/single.ts"), {}, true);
+        player.seek(1000ms);
+        player.setVolume(10);
+        player.selectAudioTrack("1");
+        player.release();
+    }
+
+    void filtersErrorMessages_data() {
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QByteArray>("level");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("expected"); // null: ignored
+        for (const char* module : {"file", "vd", "ad", "cplayer", "stream"}) {
+            QTest::addRow("%s", module) << QByteArray(module) << QByteArray("error")
+                                        << QByteArray("  Failed x.\n") << QString("Failed x.");
+        }
+        QTest::newRow("ffmpeg tcp") << QByteArray("ffmpeg") << QByteArray("error")
+                                    << QByteArray("tcp: Connection refused\n")
+                                    << QString("tcp: Connection refused");
+        QTest::newRow("ffmpeg http") << QByteArray("ffmpeg") << QByteArray("error")
+                                     << QByteArray("http: HTTP error 404\n") << QString();
+        QTest::newRow("ffmpeg demuxer")
+            << QByteArray("ffmpeg/demuxer") << QByteArray("error") << QByteArray("tcp: x") << QString();
+        QTest::newRow("warning") << QByteArray("stream") << QByteArray("warn") << QByteArray("x")
+                                 << QString();
+        QTest::newRow("fatal") << QByteArray("cplayer") << QByteArray("fatal") << QByteArray("x")
+                               << QString();
+        QTest::newRow("other module")
+            << QByteArray("demux") << QByteArray("error") << QByteArray("x") << QString();
+        QTest::newRow("module prefix only")
+            << QByteArray("streamx") << QByteArray("error") << QByteArray("x") << QString();
+    }
+    void filtersErrorMessages() {
+        QFETCH(QByteArray, prefix);
+        QFETCH(QByteArray, level);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, expected);
+        const auto result = playerErrorText(prefix.constData(), level.constData(), text.constData());
+        QCOMPARE(result.has_value(), !expected.isNull());
+        if (result) {
+            QCOMPARE(*result, expected);
+        }
+    }
+
+    void laysOutThePictureModes_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<VideoPictureLayout>("expected");
+        const QSizeF wide(1600, 600), tall(400, 600);
+        QTest::newRow("automatic") << "automatic" << wide << VideoPictureLayout{};
+        QTest::newRow("original") << "original" << wide << VideoPictureLayout{};
+        QTest::newRow("unknown") << "zoom" << wide << VideoPictureLayout{};
+        QTest::newRow("fill") << "fill" << wide << VideoPictureLayout{false};
+        QTest::newRow("crop") << "crop" << wide << VideoPictureLayout{true, 1.0};
+        QTest::newRow("fit") << "fit" << wide << VideoPictureLayout{true, 0.0, true};
+        // 16:9 box in 1600x600 is 1066.67 wide: a sixth of the width stays free on each side.
+        QTest::newRow("wide in wide")
+            << "wide" << wide << VideoPictureLayout{true, 0, false, 1.0 / 6.0, 0, 1.0 / 6.0, 0};
+        // 4:3 box in 1600x600 is 800 wide.
+        QTest::newRow("classic in wide")
+            << "classic" << wide << VideoPictureLayout{true, 0, false, 0.25, 0, 0.25, 0};
+        // 4:3 box in 400x600 is 300 high.
+        QTest::newRow("classic in tall")
+            << "classic" << tall << VideoPictureLayout{true, 0, false, 0, 0.25, 0, 0.25};
+        QTest::newRow("wide, no area") << "wide" << QSizeF() << VideoPictureLayout{};
+    }
+    void laysOutThePictureModes() {
+        QFETCH(QString, mode);
+        QFETCH(QSizeF, area);
+        QFETCH(VideoPictureLayout, expected);
+        const VideoPictureLayout layout = videoPictureLayout(mode, area);
+        QCOMPARE(layout.keepAspect, expected.keepAspect);
+        QCOMPARE(layout.panScan, expected.panScan);
+        QCOMPARE(layout.neverEnlarge, expected.neverEnlarge);
+        QVERIFY(qAbs(layout.marginLeft - expected.marginLeft) < 1e-9);
+        QVERIFY(qAbs(layout.marginTop - expected.marginTop) < 1e-9);
+        QVERIFY(qAbs(layout.marginRight - expected.marginRight) < 1e-9);
+        QVERIFY(qAbs(layout.marginBottom - expected.marginBottom) < 1e-9);
+    }
+
+private:
+    std::unique_ptr<test::StreamFixtures> m_fixtures;
+    std::unique_ptr<test::LoopbackHttpServer> m_server;
+};
+
+QTEST_GUILESS_MAIN(TestMpvPlayer)
+#include "tst_mpv_player.moc"

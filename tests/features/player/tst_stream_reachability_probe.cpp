@@ -1,0 +1,148 @@
+// The reachability probe against the loopback server: redirects, limits, and what goes out.
+#include "features/player/data/stream_reachability_probe.h"
+#include "support/await_task.h"
+#include "support/loopback_http_server.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <memory>
+
+using namespace solvanta;
+using namespace std::chrono_literals;
+
+namespace {
+
+const PlayerRequestHeaders headers{
+    {"user-agent", "VLC/3.0.20 LibVLC/3.0.20"}, {"accept", "*/*"}, {"connection", "keep-alive"}};
+
+QString probe(const QString& address, StreamProbeLimits limits = {}) {
+    return test::awaitTask(resolvedStreamUrl(address, headers, limits), 30000);
+}
+
+} // namespace
+
+class TestStreamReachabilityProbe : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_server = std::make_unique<test::LoopbackHttpServer>(); }
+    void cleanup() { m_server.reset(); }
+
+    void sendsTheRangeAndTheStreamHeadersInOrder() {
+        m_server->setRoute("/live.ts", test::HttpResponse::ok("ts", "video/mp2t"));
+        const QString address = m_server->url("/live.ts?token=a%20b");
+        QCOMPARE(probe(address), address);
+        const QList<test::HttpRequest> requests = m_server->requestsTo("/live.ts");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).method, QByteArray("GET"));
+        QCOMPARE(requests.at(0).target, QByteArray("/live.ts?token=a%20b"));
+        QList<QByteArray> names = requests.at(0).headerNames();
+        names.removeIf([](const QByteArray& name) {
+            return name != "range" && name != "user-agent" && name != "accept" && name != "connection";
+        });
+        QCOMPARE(names, (QList<QByteArray>{"range", "user-agent", "accept", "connection"}));
+        QCOMPARE(requests.at(0).header("range"), QByteArray("bytes=0-1"));
+        QCOMPARE(requests.at(0).header("user-agent"), QByteArray("VLC/3.0.20 LibVLC/3.0.20"));
+    }
+
+    void followsRedirectsUpToTheLimit_data() {
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<bool>("resolved");
+        QTest::newRow("one") << 1 << true;
+        QTest::newRow("five") << 5 << true;
+        QTest::newRow("six") << 6 << false;
+    }
+    void followsRedirectsUpToTheLimit() {
+        QFETCH(int, redirects);
+        QFETCH(bool, resolved);
+        for (int i = 0; i < redirects; ++i) {
+            // Relative and absolute targets alternate; both are resolved against the current hop.
+            const QByteArray next = "/hop" + QByteArray::number(i + 1);
+            m_server->setRoute("/hop" + QByteArray::number(i),
+                               test::HttpResponse::redirect(i % 2 == 0 ? next : m_server->url(next).toUtf8(),
+                                                            i % 3 == 0 ? 302 : 301));
+        }
+        const QByteArray last = "/hop" + QByteArray::number(redirects);
+        m_server->setRoute(last, test::HttpResponse::ok("ts", "video/mp2t"));
+        const QString address = m_server->url("/hop0");
+        QCOMPARE(probe(address), resolved ? m_server->url(last) : address);
+        for (const test::HttpRequest& request : m_server->requests()) {
+            QCOMPARE(request.header("range"), QByteArray("bytes=0-1"));
+            QCOMPARE(request.header("user-agent"), QByteArray("VLC/3.0.20 LibVLC/3.0.20"));
+        }
+    }
+
+    void keepsTheAddressWhenNothingToResolve_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("no host") << "file:///tmp/stream.ts";
+        QTest::newRow("no scheme") << "stream.ts";
+        QTest::newRow("empty") << "";
+        QTest::newRow("scheme the client cannot speak") << "rtmp://127.0.0.1:1935/live";
+    }
+    void keepsTheAddressWhenNothingToResolve() {
+        QFETCH(QString, address);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(probe(address), address);
+        QVERIFY(clock.elapsed() < 2000);
+    }
+
+    void keepsTheAddressOnFailure_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("status is not checked") << QByteArray("/missing.ts");
+        QTest::newRow("closed without answer") << QByteArray("/drop.ts");
+        QTest::newRow("redirect to a refused port") << QByteArray("/to-refused.ts");
+        QTest::newRow("connection refused") << QByteArray("refused");
+    }
+    void keepsTheAddressOnFailure() {
+        QFETCH(QByteArray, path);
+        m_server->setRoute("/drop.ts", test::HttpResponse::closeConnection());
+        QString address = m_server->url(QString::fromLatin1(path));
+        {
+            test::LoopbackHttpServer closed;
+            m_server->setRoute("/to-refused.ts", test::HttpResponse::redirect(closed.url("/x.ts").toUtf8()));
+            if (path == "refused") {
+                address = closed.url("/x.ts");
+            }
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(probe(address), address);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void neverReadsTheBody() {
+        m_server->setRoute("/endless.ts", test::HttpResponse::endlessBody(64 * 1024));
+        m_server->setRoute("/start.ts", test::HttpResponse::redirect("/endless.ts"));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(probe(m_server->url("/start.ts")), m_server->url("/endless.ts"));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void givesUpWaitingForHeadersAfterTenSeconds() {
+        m_server->setRoute("/slow.ts", test::HttpResponse::ok("ts").withHeaderDelay(12000));
+        const QString address = m_server->url("/slow.ts");
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(probe(address), address);
+        QVERIFY2(clock.elapsed() >= 9900 && clock.elapsed() < 11500,
+                 qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void theHeaderLimitCoversTheWholeRedirectChain() {
+        m_server->setRoute("/first.ts", test::HttpResponse::redirect("/second.ts").withHeaderDelay(300));
+        m_server->setRoute("/second.ts", test::HttpResponse::ok("ts").withHeaderDelay(300));
+        StreamProbeLimits limits;
+        limits.headers = 450ms;
+        const QString address = m_server->url("/first.ts");
+        QCOMPARE(probe(address, limits), address);
+    }
+
+private:
+    std::unique_ptr<test::LoopbackHttpServer> m_server;
+};
+
+QTEST_GUILESS_MAIN(TestStreamReachabilityProbe)
+#include "tst_stream_reachability_probe.moc"
