@@ -1,0 +1,197 @@
+#include "core/widgets/app_icon.h"
+
+#include <QPainter>
+#include <QtMath>
+
+namespace solvanta {
+
+namespace {
+
+void circle(QPainterPath& p, qreal cx, qreal cy, qreal r) {
+    p.addEllipse(QPointF(cx, cy), r, r);
+}
+
+void line(QPainterPath& p, qreal x1, qreal y1, qreal x2, qreal y2) {
+    p.moveTo(x1, y1);
+    p.lineTo(x2, y2);
+}
+
+// An arc of the circle around (cx, cy) from `start` degrees sweeping `sweep` degrees
+// (counter-clockwise, 0 = right), as an open stroke.
+void arc(QPainterPath& p, qreal cx, qreal cy, qreal r, qreal start, qreal sweep) {
+    const QRectF box(cx - r, cy - r, 2 * r, 2 * r);
+    p.arcMoveTo(box, start);
+    p.arcTo(box, start, sweep);
+}
+
+QPainterPath star() {
+    QPainterPath p;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = (i % 2 == 0) ? 9.5 : 4.2;
+        const qreal a = qDegreesToRadians(-90.0 + 36.0 * i);
+        const QPointF pt(12 + r * qCos(a), 12.8 + r * qSin(a));
+        if (i == 0) {
+            p.moveTo(pt);
+        } else {
+            p.lineTo(pt);
+        }
+    }
+    p.closeSubpath();
+    return p;
+}
+
+} // namespace
+
+AppIcon::AppIcon(QQuickItem* parent)
+    : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setImplicitSize(24, 24);
+}
+
+void AppIcon::setName(const QString& name) {
+    if (name == m_name) {
+        return;
+    }
+    m_name = name;
+    emit nameChanged();
+    update();
+}
+
+void AppIcon::setColor(const QColor& color) {
+    if (color == m_color) {
+        return;
+    }
+    m_color = color;
+    emit colorChanged();
+    update();
+}
+
+void AppIcon::setMirrored(bool mirrored) {
+    if (mirrored == m_mirrored) {
+        return;
+    }
+    m_mirrored = mirrored;
+    emit mirroredChanged();
+    update();
+}
+
+QPainterPath AppIcon::iconPath(const QString& name, bool* filled) {
+    QPainterPath p;
+    bool fill = false;
+    if (name == QLatin1String("home")) {
+        p.moveTo(3, 11.5);
+        p.lineTo(12, 3.5);
+        p.lineTo(21, 11.5);
+        p.moveTo(5.5, 9.5);
+        p.lineTo(5.5, 20.5);
+        p.lineTo(10, 20.5);
+        p.lineTo(10, 14.5);
+        p.lineTo(14, 14.5);
+        p.lineTo(14, 20.5);
+        p.lineTo(18.5, 20.5);
+        p.lineTo(18.5, 9.5);
+    } else if (name == QLatin1String("film")) {
+        p.addRoundedRect(QRectF(3.5, 3.5, 17, 17), 2, 2);
+        line(p, 7.5, 3.5, 7.5, 20.5);
+        line(p, 16.5, 3.5, 16.5, 20.5);
+        for (qreal y : {8.0, 12.0, 16.0}) {
+            line(p, 3.5, y, 7.5, y);
+            line(p, 16.5, y, 20.5, y);
+        }
+    } else if (name == QLatin1String("television")) {
+        p.addRoundedRect(QRectF(2.5, 7, 19, 13), 2, 2);
+        line(p, 8, 2.5, 12, 7);
+        line(p, 16, 2.5, 12, 7);
+    } else if (name == QLatin1String("broadcast")) {
+        circle(p, 12, 12, 2);
+        arc(p, 12, 12, 5.5, 135, 90);
+        arc(p, 12, 12, 5.5, -45, 90);
+        arc(p, 12, 12, 9.5, 135, 90);
+        arc(p, 12, 12, 9.5, -45, 90);
+    } else if (name == QLatin1String("starOutline")) {
+        p = star();
+    } else if (name == QLatin1String("star")) {
+        p = star();
+        fill = true;
+    } else if (name == QLatin1String("playlist")) {
+        line(p, 3, 6, 15, 6);
+        line(p, 3, 11, 15, 11);
+        line(p, 3, 16, 10, 16);
+        p.moveTo(18, 17);
+        p.lineTo(18, 5.5);
+        p.lineTo(21.5, 7);
+        circle(p, 16, 17, 2);
+    } else if (name == QLatin1String("gear")) {
+        circle(p, 12, 12, 3);
+        // A toothed ring: eight teeth around a ring of radius 6.5.
+        const int teeth = 8;
+        for (int i = 0; i < teeth * 4; ++i) {
+            const qreal a = qDegreesToRadians(i * 360.0 / (teeth * 4) - 11.25 / 2);
+            const qreal r = (i % 4 == 1 || i % 4 == 2) ? 9.5 : 7;
+            const QPointF pt(12 + r * qCos(a), 12 + r * qSin(a));
+            if (i == 0) {
+                p.moveTo(pt);
+            } else {
+                p.lineTo(pt);
+            }
+        }
+        p.closeSubpath();
+    } else if (name == QLatin1String("search")) {
+        circle(p, 10.5, 10.5, 6.5);
+        line(p, 15.3, 15.3, 20.5, 20.5);
+    } else if (name == QLatin1String("menu")) {
+        line(p, 4, 7, 20, 7);
+        line(p, 4, 12, 20, 12);
+        line(p, 4, 17, 20, 17);
+    } else if (name == QLatin1String("arrowForward")) {
+        line(p, 5, 12, 19, 12);
+        p.moveTo(13, 6);
+        p.lineTo(19, 12);
+        p.lineTo(13, 18);
+    } else if (name == QLatin1String("arrowBack")) {
+        line(p, 19, 12, 5, 12);
+        p.moveTo(11, 6);
+        p.lineTo(5, 12);
+        p.lineTo(11, 18);
+    } else if (name == QLatin1String("play")) {
+        p.moveTo(8, 5);
+        p.lineTo(19, 12);
+        p.lineTo(8, 19);
+        p.closeSubpath();
+        fill = true;
+    } else if (name == QLatin1String("clear")) {
+        line(p, 6, 6, 18, 18);
+        line(p, 18, 6, 6, 18);
+    }
+    if (filled) {
+        *filled = fill;
+    }
+    return p;
+}
+
+void AppIcon::paint(QPainter* painter) {
+    bool filled = false;
+    const QPainterPath path = iconPath(m_name, &filled);
+    if (path.isEmpty()) {
+        return;
+    }
+    const qreal side = qMin(width(), height());
+    if (side <= 0) {
+        return;
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->translate((width() - side) / 2, (height() - side) / 2);
+    painter->scale(side / 24.0, side / 24.0);
+    if (m_mirrored) {
+        painter->translate(24, 0);
+        painter->scale(-1, 1);
+    }
+    if (filled) {
+        painter->fillPath(path, m_color);
+    } else {
+        QPen pen(m_color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter->strokePath(path, pen);
+    }
+}
+
+} // namespace solvanta
