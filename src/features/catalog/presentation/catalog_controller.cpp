@@ -142,33 +142,36 @@ void CatalogController::rebuildDerived() {
     }
 }
 
-QCoro::Task<CatalogController::Cached> CatalogController::readActiveCache() {
+QCoro::Task<std::optional<CatalogController::Cached>> CatalogController::readActiveCache(quint64 gen) {
+    QPointer<CatalogController> self(this);
+    Sources sources = m_sources;
     Cached cached;
-    cached.active = activeOf(co_await m_sources.loadPlaylists());
-    if (!cached.active.isEmpty()) {
-        cached.entries = co_await CatalogStore::load(cacheKey(cached.active), false);
+    try {
+        cached.active = activeOf(co_await sources.loadPlaylists());
+        if (!cached.active.isEmpty()) {
+            cached.entries = co_await CatalogStore::load(cacheKey(cached.active), false);
+        }
+        cached.series = co_await groupSeries(cached.entries);
+    } catch (...) {
+        // An unreadable cache ends the operation: the state stays as it was and nothing is imported.
+        co_return std::nullopt;
     }
-    cached.series = co_await groupSeries(cached.entries);
+    if (!self || gen != self->m_generation) {
+        co_return std::nullopt;
+    }
     co_return cached;
 }
 
 QCoro::Task<void> CatalogController::load() {
-    QPointer<CatalogController> self(this);
     const quint64 gen = ++m_generation;
-    Cached cached;
-    try {
-        cached = co_await readActiveCache();
-    } catch (...) {
-        // An unreadable cache ends the load; the state stays as it was and nothing is imported.
+    std::optional<Cached> cached = co_await readActiveCache(gen);
+    if (!cached) {
         co_return;
     }
-    if (!self || gen != m_generation) {
-        co_return;
-    }
-    const bool empty = cached.entries.isEmpty();
-    const bool legacy = shouldRefreshLegacyM3uCache(cached.active, cached.entries);
-    setState(m_state.copyWith({.entries = std::move(cached.entries), .series = std::move(cached.series)}));
-    if (!cached.active.isEmpty() && empty) {
+    const bool empty = cached->entries.isEmpty();
+    const bool legacy = shouldRefreshLegacyM3uCache(cached->active, cached->entries);
+    setState(m_state.copyWith({.entries = std::move(cached->entries), .series = std::move(cached->series)}));
+    if (!cached->active.isEmpty() && empty) {
         refresh(false, gen);
     } else if (legacy) {
         refresh(true, gen);
@@ -176,20 +179,14 @@ QCoro::Task<void> CatalogController::load() {
 }
 
 QCoro::Task<void> CatalogController::loadActivePlaylist() {
-    QPointer<CatalogController> self(this);
     const quint64 gen = ++m_generation;
-    Cached cached;
-    try {
-        cached = co_await readActiveCache();
-    } catch (...) {
+    std::optional<Cached> cached = co_await readActiveCache(gen);
+    if (!cached) {
         co_return;
     }
-    if (!self || gen != m_generation) {
-        co_return;
-    }
-    const qsizetype count = cached.entries.size();
-    setState(m_state.copyWith({.entries = std::move(cached.entries),
-                               .series = std::move(cached.series),
+    const qsizetype count = cached->entries.size();
+    setState(m_state.copyWith({.entries = std::move(cached->entries),
+                               .series = std::move(cached->series),
                                .loading = false,
                                .processed = count,
                                .clearError = true}));

@@ -66,7 +66,9 @@ private:
         QList<IptvEntry> entries;
         QList<IptvSeries> series;
     };
-    QCoro::Task<Cached> readActiveCache();
+    // The active playlists with their cached catalog and series; none when reading failed, or when
+    // the controller is gone or a newer operation took over meanwhile.
+    QCoro::Task<std::optional<Cached>> readActiveCache(quint64 gen);
     void setState(CatalogState next);
     void rebuildDerived();
 
