@@ -52,16 +52,6 @@ private:
     bool m_hasCarriageReturns;
 };
 
-IptvEntry hlsEntry(const QString& playlistId, const QString& sourceUrl, const QString& fallbackName) {
-    IptvEntry::Fields f;
-    f.id = playlistId + QStringLiteral("-hls");
-    f.name = fallbackName;
-    f.url = sourceUrl;
-    f.group = QStringLiteral("Demo");
-    f.type = IptvContentType::live;
-    return IptvEntry(std::move(f));
-}
-
 // Entries of one playlist share their group texts: the catalog then holds each group name once.
 // Keys are views into the playlist text, which outlives the parse.
 class GroupTexts {
@@ -124,6 +114,16 @@ IptvEntry entryFrom(QStringView extinf, QStringView urlLine, const QString& play
 
 } // namespace
 
+IptvEntry m3uHlsEntry(const QString& playlistId, const QString& sourceUrl, const QString& fallbackName) {
+    IptvEntry::Fields f;
+    f.id = playlistId + QStringLiteral("-hls");
+    f.name = fallbackName;
+    f.url = sourceUrl;
+    f.group = QStringLiteral("Demo");
+    f.type = IptvContentType::live;
+    return IptvEntry(std::move(f));
+}
+
 bool isHlsMediaPlaylist(QStringView text) {
     LineReader lines(text);
     QStringView line;
@@ -183,7 +183,7 @@ CatalogImportResult parseM3uText(QStringView text, const QString& playlistId,
         hasPending = false;
     }
     if (hls && sourceUrl) {
-        result.entries = {hlsEntry(playlistId, *sourceUrl, fallbackName)};
+        result.entries = {m3uHlsEntry(playlistId, *sourceUrl, fallbackName)};
     }
     result.count = result.entries.size();
     return result;
