@@ -25,4 +25,11 @@ AppPreferencesController* AppContext::preferences() {
     return m_preferences;
 }
 
+PlaylistsController* AppContext::playlists() {
+    if (!m_playlists) {
+        m_playlists = new PlaylistsController(this);
+    }
+    return m_playlists;
+}
+
 } // namespace solvanta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/playlists/presentation/playlists_controller.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 
 #include <QObject>
@@ -24,6 +25,7 @@ class AppContext : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(solvanta::AppPreferencesController* preferences READ preferences CONSTANT FINAL)
+    Q_PROPERTY(solvanta::PlaylistsController* playlists READ playlists CONSTANT FINAL)
 
 public:
     static AppContext& instance();
@@ -31,11 +33,13 @@ public:
     static AppContext* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     AppPreferencesController* preferences();
+    PlaylistsController* playlists();
 
 private:
     AppContext() = default;
 
     AppPreferencesController* m_preferences = nullptr;
+    PlaylistsController* m_playlists = nullptr;
 };
 
 } // namespace solvanta
