@@ -32,4 +32,18 @@ PlaylistsController* AppContext::playlists() {
     return m_playlists;
 }
 
+PlayerSessionHolder* AppContext::player() {
+    if (!m_player) {
+        m_player = new PlayerSessionHolder(this);
+    }
+    return m_player;
+}
+
+PlaybackDataController* AppContext::playbackData() {
+    if (!m_playbackData) {
+        m_playbackData = new PlaybackDataController(PlaybackDataStore(), this);
+    }
+    return m_playbackData;
+}
+
 } // namespace solvanta

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/player/presentation/playback_data_controller.h"
+#include "features/player/presentation/player_session_holder.h"
 #include "features/playlists/presentation/playlists_controller.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 
@@ -26,6 +28,8 @@ class AppContext : public QObject {
     QML_SINGLETON
     Q_PROPERTY(solvanta::AppPreferencesController* preferences READ preferences CONSTANT FINAL)
     Q_PROPERTY(solvanta::PlaylistsController* playlists READ playlists CONSTANT FINAL)
+    Q_PROPERTY(solvanta::PlayerSessionHolder* player READ player CONSTANT FINAL)
+    Q_PROPERTY(solvanta::PlaybackDataController* playbackData READ playbackData CONSTANT FINAL)
 
 public:
     static AppContext& instance();
@@ -34,12 +38,16 @@ public:
 
     AppPreferencesController* preferences();
     PlaylistsController* playlists();
+    PlayerSessionHolder* player();
+    PlaybackDataController* playbackData();
 
 private:
     AppContext() = default;
 
     AppPreferencesController* m_preferences = nullptr;
     PlaylistsController* m_playlists = nullptr;
+    PlayerSessionHolder* m_player = nullptr;
+    PlaybackDataController* m_playbackData = nullptr;
 };
 
 } // namespace solvanta
