@@ -100,7 +100,13 @@ Bytes trimmed(Bytes s) {
 }
 
 QString text(Bytes s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    QString t = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    if (t.size() != qsizetype(s.size())) {
+        // Decoding reserves one UTF-16 unit per byte; multi-byte characters (German, Arabic names)
+        // leave that much unused. Shrinking gives it back in place, and 100,000 names add up.
+        t.squeeze();
+    }
+    return t;
 }
 
 // Walks the text line by line, trimmed, without copying it. Lines end at "\n", "\r\n" or "\r".
