@@ -1,13 +1,99 @@
 import QtQuick
 import QtQuick.Window
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Solvanta
 
+// The main window. Storage is made ready first (StartupController); only then is the application
+// frame loaded, so no controller reads a data file before the start-up check has passed.
 Window {
     id: window
+
+    readonly property color pageBackground: "#06111D"
+    readonly property color textColor: "#EAF2FA"
+    readonly property color secondaryTextColor: "#9FB3C8"
+    readonly property color accentColor: "#2F80ED"
+
     title: "Solvanta"
     x: 10
     y: 10
     width: 1280
     height: 720
     visible: true
-    color: "#06111D"
+    // Painted before the first frame, so the window never flashes white.
+    color: pageBackground
+
+    StartupController {
+        id: startup
+    }
+
+    Item {
+        id: root
+        objectName: "startupRoot"
+        anchors.fill: parent
+        LayoutMirroring.enabled: Texts.rightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        BusyIndicator {
+            objectName: "startupProgress"
+            anchors.centerIn: parent
+            visible: startup.status === StartupController.Preparing
+            running: visible
+        }
+
+        Item {
+            objectName: "storageErrorScreen"
+            anchors.fill: parent
+            anchors.margins: 32
+            visible: startup.status === StartupController.Failed
+
+            ColumnLayout {
+                anchors.centerIn: parent
+                width: Math.min(parent.width, 640)
+                spacing: 16
+
+                Label {
+                    objectName: "storageErrorTitle"
+                    Layout.fillWidth: true
+                    text: Texts.keyed.text("storageErrorTitle")
+                    color: window.textColor
+                    font.pixelSize: 22
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Label {
+                    objectName: "storageErrorBody"
+                    Layout.fillWidth: true
+                    text: Texts.keyed.text("storageErrorBody")
+                    color: window.secondaryTextColor
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Button {
+                    id: retryButton
+                    objectName: "storageErrorRetry"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 8
+                    text: Texts.keyed.text("Erneut versuchen")
+                    highlighted: true
+                    palette.button: window.accentColor
+                    palette.buttonText: "white"
+                    onClicked: startup.retry()
+                }
+            }
+        }
+
+        // The application frame follows the language preference. The Loader becomes active only
+        // when storage is ready, and controllers are reached only through AppContext from inside
+        // the frame, so they are created after the start-up check.
+        Loader {
+            id: appFrame
+            objectName: "appFrame"
+            anchors.fill: parent
+            active: startup.status === StartupController.Ready
+            source: "qrc:/Solvanta/app/IptvApp.qml"
+            onLoaded: item.languageCode = Qt.binding(() => AppContext.preferences.appLanguage)
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "cli/cli_commands.h"
+#include "cli/import_command.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -10,7 +11,14 @@ namespace {
 const char* usage =
     "usage: solvanta-cli <command> [options]\n"
     "commands:\n"
-    "  group-series [FILE]   group catalog entries (JSON array; standard input without FILE)\n";
+    "  import --type m3uUrl|m3uFile|xtream --source SOURCE [--username NAME] [--password-file FILE|-]\n"
+    "         [--id ID] [--name NAME]   import a playlist, print its catalog (JSON array)\n"
+    "  group-series [FILE]   group catalog entries (JSON array; standard input without FILE)\n"
+    "  backup export --password-file FILE --in PAYLOAD.json --out BACKUP.svbackup\n"
+    "                        encrypt a backup payload into a portable backup file\n"
+    "  backup decrypt --password-file FILE --in BACKUP.svbackup\n"
+    "                        print the validated payload of a portable backup as JSON\n"
+    "                        (the password is read from FILE, \"-\" for standard input)\n";
 
 } // namespace
 
@@ -23,8 +31,14 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString command = args.takeFirst();
+    if (command == QLatin1String("import")) {
+        return solvanta::cli::runImportCommand(args);
+    }
     if (command == QLatin1String("group-series")) {
         return runGroupSeries(args);
+    }
+    if (command == QLatin1String("backup")) {
+        return runBackup(args);
     }
     QTextStream(stderr) << "error: unknown command " << command << "\n" << usage;
     return 2;

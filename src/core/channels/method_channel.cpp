@@ -14,6 +14,8 @@
 #include <qcoro/qcorofuture.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace solvanta::channels {
 
@@ -32,7 +34,9 @@ QHash<QString, MethodHandler>& handlers() {
 } // namespace
 
 struct Responder::State : std::enable_shared_from_this<Responder::State> {
-    QPromise<MethodReply> promise;
+    // Held by pointer so that a call still in flight when the application shuts down can be left
+    // alone: finishing it then would post an event while Qt holds the event lists (a hang at exit).
+    std::unique_ptr<QPromise<MethodReply>> promise = std::make_unique<QPromise<MethodReply>>();
     QPointer<QObject> context; // lives on the caller's thread; replies are delivered there
     std::atomic_bool answered = false;
 
@@ -45,17 +49,24 @@ struct Responder::State : std::enable_shared_from_this<Responder::State> {
         QMetaObject::invokeMethod(
             target,
             [self = shared_from_this(), reply = std::move(reply)]() mutable {
-                self->promise.addResult(std::move(reply));
-                self->promise.finish();
+                self->promise->addResult(std::move(reply));
+                self->promise->finish();
             },
             Qt::QueuedConnection);
     }
 
     ~State() {
-        if (!answered.load()) {
-            // Nobody answered: the promise must still finish or the caller waits forever.
-            promise.addResult(MethodReply::notImplemented());
-            promise.finish();
+        if (QCoreApplication::closingDown() || !QCoreApplication::instance()) {
+            // Kept reachable on purpose: the process is ending and nobody waits any more.
+            static auto* abandoned = new std::vector<QPromise<MethodReply>*>();
+            abandoned->push_back(promise.release());
+            return;
+        }
+        if (!answered.load() || !promise->future().isFinished()) {
+            // Nobody answered, or the answer was dropped undelivered: the promise must still
+            // finish or the caller waits forever.
+            promise->addResult(MethodReply::notImplemented());
+            promise->finish();
         }
     }
 };
@@ -86,8 +97,8 @@ QCoro::Task<MethodReply> MethodChannelRegistry::call(QString channel, QString me
     // unanswered finishes the call instead of leaving it waiting.
     auto state = std::make_shared<Responder::State>();
     state->context = QCoreApplication::instance();
-    state->promise.start();
-    QFuture<MethodReply> future = state->promise.future();
+    state->promise->start();
+    QFuture<MethodReply> future = state->promise->future();
     Responder responder;
     responder.m_state = state;
     if (!handler) {

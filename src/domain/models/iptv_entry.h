@@ -99,3 +99,7 @@ private:
 };
 
 } // namespace solvanta
+
+// Every member is relocatable, so a growing catalog list moves entries with one memory move instead
+// of one move construction per field.
+Q_DECLARE_TYPEINFO(solvanta::IptvEntry, Q_RELOCATABLE_TYPE);

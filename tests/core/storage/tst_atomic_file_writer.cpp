@@ -85,16 +85,22 @@ private slots:
             co_await sleepFor(10);
             throw AppError::format(QStringLiteral("generator failed"));
         };
+        QByteArray seenBySecond;
+        auto second = [&seenBySecond, target]() -> QCoro::Task<QByteArray> {
+            // Runs right after the failed write: the file must still hold the old text.
+            seenBySecond = test::TempDataDir::readFile(target);
+            co_return QByteArray("new");
+        };
         auto a = AtomicFileWriter::writeGenerated(target, failing);
-        auto b = AtomicFileWriter::write(target, QByteArray("new"));
+        auto b = AtomicFileWriter::writeGenerated(target, second);
         try {
             test::awaitTask(std::move(a));
             QFAIL("the failing write succeeded");
         } catch (const AppError& e) {
             QCOMPARE(e.message(), QStringLiteral("generator failed"));
         }
-        QCOMPARE(test::TempDataDir::readFile(target), QByteArray("old"));
         test::awaitTask(std::move(b));
+        QCOMPARE(seenBySecond, QByteArray("old"));
         QCOMPARE(test::TempDataDir::readFile(target), QByteArray("new"));
         QVERIFY(leftovers(dir.root()).isEmpty());
     }

@@ -1,10 +1,10 @@
 #include "core/app_error.h"
-#include "core/channels/method_channel.h"
 #include "core/json/json_reader.h"
 #include "core/storage/protected_json_file.h"
 #include "features/playlists/data/playlist_store.h"
 #include "support/await_task.h"
 #include "support/temp_data_dir.h"
+#include "support/test_sealing.h"
 
 #include <QTest>
 
@@ -21,32 +21,12 @@ QString unsealedText(const QString& path) {
     return test::awaitTask(ProtectedJsonFile::read(path));
 }
 
-// A stand-in for the platform sealing until the Linux handler lands: reversible, but not plain.
-void installTestSealing() {
-    channels::MethodChannelRegistry::setHandler(
-        ProtectedJsonFile::channelName,
-        [](const QString& method, const QVariant& arg, channels::Responder respond) {
-            QByteArray bytes = arg.toByteArray();
-            if (method == QLatin1String("protect")) {
-                std::reverse(bytes.begin(), bytes.end());
-                respond(channels::MethodReply::success(QByteArray("sealed:") + bytes));
-            } else if (method == QLatin1String("unprotect") && bytes.startsWith("sealed:")) {
-                bytes.remove(0, 7);
-                std::reverse(bytes.begin(), bytes.end());
-                respond(channels::MethodReply::success(bytes));
-            } else {
-                respond(channels::MethodReply::error(QStringLiteral("data_protection_failed"),
-                                                     QStringLiteral("no")));
-            }
-        });
-}
-
 } // namespace
 
 class PlaylistStoreTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { installTestSealing(); }
+    void initTestCase() { test::installKeyFileSealing(); }
 
     void missingFileGivesTheDemo() {
         test::TempDataDir dir;

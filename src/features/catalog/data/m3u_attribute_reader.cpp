@@ -6,12 +6,12 @@ namespace solvanta::m3u {
 
 namespace {
 
-// Position of the next `="` at or after `from`, or -1.
+// Position of the next `="` at or after `from`, or -1. Jumps from quote to quote with the library's
+// vectorised search; attribute lines hold few of them.
 qsizetype nextAssignment(QStringView line, qsizetype from) {
-    const qsizetype n = line.size();
-    for (qsizetype i = from; i + 1 < n; ++i) {
-        if (line[i] == u'=' && line[i + 1] == u'"') {
-            return i;
+    for (qsizetype q = line.indexOf(u'"', from + 1); q > 0; q = line.indexOf(u'"', q + 1)) {
+        if (line[q - 1] == u'=') {
+            return q - 1;
         }
     }
     return -1;
@@ -57,9 +57,14 @@ ExtinfAttributes::ExtinfAttributes(QStringView line) {
     constexpr unsigned kAll = (1u << Count) - 1;
     for (qsizetype eq = nextAssignment(line, 0); eq >= 0 && found != kAll;
          eq = nextAssignment(line, eq + 1)) {
+        if (eq == 0) {
+            continue;
+        }
+        // Only names ending in the character before "=" can match here.
+        const char16_t last = asciiLower(line[eq - 1].unicode());
         std::optional<QStringView> value;
         for (int k = 0; k < Count; ++k) {
-            if ((found & (1u << k)) != 0 || !nameEndsAt(line, eq, all[k])) {
+            if ((found & (1u << k)) != 0 || all[k].back() != last || !nameEndsAt(line, eq, all[k])) {
                 continue;
             }
             if (!value) {

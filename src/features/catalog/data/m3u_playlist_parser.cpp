@@ -14,16 +14,27 @@ using m3u::ExtinfAttributes;
 constexpr QStringView kExtinf = u"#EXTINF:";
 constexpr QStringView kHlsTag = u"#EXT-X-";
 
-// Walks the text line by line, trimmed, without copying it.
+// Walks the text line by line, trimmed, without copying it. Lines end at "\n", "\r\n" or "\r"; a
+// text without any "\r" (nearly all playlists) is split with the library's vectorised search.
 class LineReader {
 public:
     explicit LineReader(QStringView text)
-        : m_text(text) {}
+        : m_text(text)
+        , m_hasCarriageReturns(text.contains(u'\r')) {}
 
     bool next(QStringView& line) {
         const qsizetype n = m_text.size();
         if (m_pos >= n) {
             return false; // a final line break ends the last line; it starts no empty one
+        }
+        if (!m_hasCarriageReturns) {
+            qsizetype end = m_text.indexOf(u'\n', m_pos);
+            if (end < 0) {
+                end = n;
+            }
+            line = m3u::trimmed(m_text.sliced(m_pos, end - m_pos));
+            m_pos = end + 1;
+            return true;
         }
         const char16_t* data = reinterpret_cast<const char16_t*>(m_text.data());
         qsizetype end = m_pos;
@@ -38,6 +49,7 @@ public:
 private:
     QStringView m_text;
     qsizetype m_pos = 0;
+    bool m_hasCarriageReturns;
 };
 
 IptvEntry hlsEntry(const QString& playlistId, const QString& sourceUrl, const QString& fallbackName) {
@@ -136,6 +148,9 @@ IptvEntry m3uEntryFrom(QStringView extinf, QStringView urlLine, const QString& p
 CatalogImportResult parseM3uText(QStringView text, const QString& playlistId,
                                  const std::optional<QString>& sourceUrl, const QString& fallbackName) {
     CatalogImportResult result;
+    // Export lines run to 200 characters and more per entry; reserving for one entry per 150
+    // characters avoids regrowing a list of 100,000 entries (capacity never touched costs no memory).
+    result.entries.reserve(text.size() / 150 + 1);
     M3uEntryClassifier classifier;
     GroupTexts groups;
     LineReader lines(text);

@@ -5,6 +5,12 @@
 #include "features/catalog/data/m3u_text_scan.h"
 #include "features/playlists/data/xtream_url_builder.h"
 
+// GCC 12 reports a dangling pointer inside simdjson's own inline iterators at -O2; it is a false
+// positive of that compiler version in a system header's code instantiated here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 #include <simdjson.h>
 
 #include <string_view>
@@ -15,6 +21,9 @@ namespace {
 
 using simdjson::dom::element;
 using simdjson::dom::element_type;
+
+// The results of get_array()/get_object() are copied into locals before iterating: iterating the
+// temporary's value directly would read a destroyed object.
 
 // Documents above this size give their parser memory back after use: a worker thread must not keep
 // a catalog-sized buffer for the rest of the run.
@@ -241,7 +250,8 @@ XtreamList decodeXtreamList(const QByteArray& utf8Json, XtreamListKind kind) {
                 continue;
             }
             XtreamListItem item;
-            for (const auto field : value.get_object().value_unsafe()) {
+            const simdjson::dom::object object = value.get_object().value_unsafe();
+            for (const auto field : object) {
                 if (QString* target = fieldFor(field.key, kind, item)) {
                     *target = textOf(field.value);
                 }
@@ -265,13 +275,15 @@ XtreamCategoryMap decodeXtreamCategories(const QByteArray& utf8Json) {
         if (root.type() != element_type::ARRAY) {
             return;
         }
-        for (const element value : root.get_array().value_unsafe()) {
+        const simdjson::dom::array array = root.get_array().value_unsafe();
+        for (const element value : array) {
             if (value.type() != element_type::OBJECT) {
                 continue;
             }
             QString id;
             QString name;
-            for (const auto field : value.get_object().value_unsafe()) {
+            const simdjson::dom::object object = value.get_object().value_unsafe();
+            for (const auto field : object) {
                 if (field.key == "category_id") {
                     id = textOf(field.value);
                 } else if (field.key == "category_name") {
@@ -309,3 +321,7 @@ CatalogImportResult buildXtreamCatalog(const XtreamAccount& account, const Xtrea
 }
 
 } // namespace solvanta
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

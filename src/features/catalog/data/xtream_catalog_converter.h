@@ -70,3 +70,5 @@ CatalogImportResult buildXtreamCatalog(const XtreamAccount& account, const Xtrea
                                        const std::function<void(qint64)>& onProgress = {});
 
 } // namespace solvanta
+
+Q_DECLARE_TYPEINFO(solvanta::XtreamListItem, Q_RELOCATABLE_TYPE);

@@ -1,6 +1,7 @@
 #include "features/playlists/data/xtream_url_builder.h"
 
 #include "core/app_error.h"
+#include "domain/models/playlist.h"
 
 #include <algorithm>
 
@@ -182,6 +183,10 @@ QUrl xtreamM3uUriForCredentials(const QString& server, const QString& username, 
                                                 {u"password", password},
                                                 {u"type", u"m3u_plus"},
                                                 {u"output", u"ts"}}));
+}
+
+QUrl xtreamM3uUri(const Playlist& playlist) {
+    return xtreamM3uUriForCredentials(playlist.source(), playlist.username(), playlist.password());
 }
 
 std::optional<XtreamCredentials> xtreamCredentialsFromUrl(const QString& address) {

@@ -1,0 +1,28 @@
+#include "app/app_context.h"
+
+#include "features/settings/presentation/app_preferences_controller.h"
+
+#include <QQmlEngine>
+
+namespace solvanta {
+
+AppContext& AppContext::instance() {
+    // Lives until the process ends; the controllers it owns are never disposed during the run.
+    static AppContext* context = new AppContext();
+    return *context;
+}
+
+AppContext* AppContext::create(QQmlEngine*, QJSEngine*) {
+    AppContext* context = &instance();
+    QJSEngine::setObjectOwnership(context, QJSEngine::CppOwnership);
+    return context;
+}
+
+AppPreferencesController* AppContext::preferences() {
+    if (!m_preferences) {
+        m_preferences = new AppPreferencesController(this);
+    }
+    return m_preferences;
+}
+
+} // namespace solvanta

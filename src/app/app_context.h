@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/settings/presentation/app_preferences_controller.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace solvanta {
+
+// The one application context of the run: it creates each long-lived controller the first time it
+// is asked for and keeps it until the process ends. Nothing is created before start-up has proved
+// the data files readable, because only the ready state of the start-up view reaches in here.
+//
+// QML: `import Solvanta`, then `AppContext.preferences.defaultVolume`. C++: `AppContext::instance()`.
+//
+// Adding a controller: a Q_PROPERTY(Type* name READ name CONSTANT), an accessor that creates the
+// controller on first call with this object as its parent, and a member pointer; keep one line per
+// controller in each of the three places, in the same order.
+class AppContext : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(solvanta::AppPreferencesController* preferences READ preferences CONSTANT FINAL)
+
+public:
+    static AppContext& instance();
+    // The QML engine's way to the singleton; the context stays owned by C++.
+    static AppContext* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+    AppPreferencesController* preferences();
+
+private:
+    AppContext() = default;
+
+    AppPreferencesController* m_preferences = nullptr;
+};
+
+} // namespace solvanta

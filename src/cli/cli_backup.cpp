@@ -1,0 +1,177 @@
+#include "cli/cli_commands.h"
+#include "cli/cli_io.h"
+
+#include "core/app_error.h"
+#include "core/json/json_reader.h"
+#include "core/json/json_writer.h"
+#include "core/utf8.h"
+#include "features/settings/data/backup_envelope.h"
+#include "features/settings/data/portable_backup.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTextStream>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+namespace solvanta::cli {
+namespace {
+
+const char* const usage =
+    "usage: solvanta-cli backup export --password-file FILE --in PAYLOAD.json --out BACKUP.svbackup\n"
+    "       solvanta-cli backup decrypt --password-file FILE --in BACKUP.svbackup\n"
+    "FILE may be \"-\" for standard input.";
+
+// A wrong command line is a failure like any other.
+[[noreturn]] void usageError(const QString& problem) {
+    throw AppError(AppError::Kind::Other, problem + QLatin1Char('\n') + QLatin1String(usage));
+}
+
+// Reads "--name value" pairs; only the names given are accepted, each at most once, all required.
+QHash<QString, QString> readOptions(const QStringList& arguments, const QStringList& names) {
+    QHash<QString, QString> options;
+    for (qsizetype i = 0; i < arguments.size(); i += 2) {
+        const QString& name = arguments[i];
+        if (!name.startsWith(QLatin1String("--")) || !names.contains(name.mid(2))) {
+            usageError(QStringLiteral("unknown argument \"%1\"").arg(name));
+        }
+        if (i + 1 >= arguments.size()) {
+            usageError(QStringLiteral("%1 needs a value").arg(name));
+        }
+        if (options.contains(name.mid(2))) {
+            usageError(QStringLiteral("%1 given twice").arg(name));
+        }
+        options.insert(name.mid(2), arguments[i + 1]);
+    }
+    for (const QString& name : names) {
+        if (!options.contains(name)) {
+            usageError(QStringLiteral("--%1 is missing").arg(name));
+        }
+    }
+    return options;
+}
+
+QByteArray readFile(const QString& path, qint64 limit, const QString& tooLargeMessage) {
+    QFile file(path);
+    const bool opened =
+        path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    if (!opened) {
+        throw AppError::fileSystem(file.errorString(), path);
+    }
+    // One byte more than allowed is enough to tell that the file is too large.
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        throw AppError::fileSystem(file.errorString(), path);
+    }
+    if (bytes.size() > limit) {
+        throw AppError::format(tooLargeMessage);
+    }
+    return bytes;
+}
+
+// The password is the file's text, without the one line break that ends a line written by an
+// editor or "echo".
+QString readPassword(const QString& path) {
+    QByteArray bytes = readFile(path, 64 * 1024, QStringLiteral("Password file too large"));
+    if (bytes.endsWith('\n')) {
+        bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
+    }
+    QString password;
+    try {
+        password = utf8::decodeStrict(bytes);
+    } catch (...) {
+        BackupEnvelope::wipe(bytes);
+        throw;
+    }
+    BackupEnvelope::wipe(bytes);
+    return password;
+}
+
+// Runs the event loop until the task has finished; rethrows its error.
+template <typename T> T runToEnd(QCoro::Task<T> task) {
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    std::optional<T> result;
+    auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
+        try {
+            result = co_await std::move(inner);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner(std::move(task));
+    if (!done) {
+        loop.exec();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    return std::move(*result);
+}
+
+QCoro::Task<bool> exportThenReport(QString out, json::Value payload, QString password) {
+    co_await PortableBackup::exportTo(std::move(out), std::move(payload), std::move(password));
+    co_return true;
+}
+
+void exportBackup(const QStringList& arguments) {
+    const auto options = readOptions(
+        arguments, {QStringLiteral("password-file"), QStringLiteral("in"), QStringLiteral("out")});
+    const QString password = readPassword(options.value(QStringLiteral("password-file")));
+    // A larger payload cannot become a backup; reading it whole would only cost memory.
+    const QByteArray payloadText =
+        readFile(options.value(QStringLiteral("in")), 64 * 1024 * 1024, QStringLiteral("Backup too large"));
+    runToEnd(exportThenReport(options.value(QStringLiteral("out")), json::parse(payloadText), password));
+}
+
+void decryptBackup(const QStringList& arguments) {
+    const auto options = readOptions(arguments, {QStringLiteral("password-file"), QStringLiteral("in")});
+    const QString password = readPassword(options.value(QStringLiteral("password-file")));
+    // The same bound the restore applies to the file before reading it as text.
+    const QByteArray text = readFile(options.value(QStringLiteral("in")), BackupEnvelope::maxTextLength,
+                                     QStringLiteral("Backup too large"));
+    const json::Value payload = runToEnd(PortableBackup::decrypt(utf8::decodeStrict(text), password));
+    QByteArray out = json::write(payload);
+    out.append('\n');
+    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    std::fflush(stdout);
+    BackupEnvelope::wipe(out);
+}
+
+} // namespace
+} // namespace solvanta::cli
+
+int runBackup(const QStringList& arguments) {
+    using namespace solvanta;
+    using namespace solvanta::cli;
+    try {
+        const QString command = arguments.value(0);
+        if (command == QLatin1String("export")) {
+            exportBackup(arguments.mid(1));
+        } else if (command == QLatin1String("decrypt")) {
+            decryptBackup(arguments.mid(1));
+        } else {
+            usageError(command.isEmpty() ? QStringLiteral("missing command")
+                                         : QStringLiteral("unknown command \"%1\"").arg(command));
+        }
+        return 0;
+    } catch (const AppError& e) {
+        QString message = e.message();
+        if (e.kind() == AppError::Kind::FileSystem && !e.detail().isEmpty()) {
+            message += QStringLiteral(" (%1)").arg(e.detail());
+        }
+        return fail(message);
+    } catch (...) {
+        return fail(errorMessage(std::current_exception()));
+    }
+}

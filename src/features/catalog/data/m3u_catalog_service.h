@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/network/http_get.h"
+#include "domain/models/playlist.h"
+#include "features/catalog/data/catalog_import_result.h"
+#include "features/catalog/data/m3u_playlist_download.h"
+#include "features/playlists/data/xtream_http_client.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace solvanta {
+
+// Turns one playlist into a flat list of catalog entries: M3U addresses and files through the
+// playlist downloader and parser, Xtream accounts (and M3U addresses that are really Xtream export
+// addresses) through the player API. Holds no state besides its limits; every call is independent.
+class M3uCatalogService {
+public:
+    // Receives the running number of entries made so far for this playlist.
+    using ProgressCallback = std::function<void(qsizetype)>;
+
+    // The time limits in force; tests shorten them.
+    struct Limits {
+        HttpGetLimits m3uAttempt = kM3uAttemptLimits;
+        XtreamHttpClient::Limits xtream;
+    };
+
+    M3uCatalogService() = default;
+    explicit M3uCatalogService(Limits limits)
+        : m_limits(limits) {}
+
+    // Imports `playlist`. Parsing and decoding run on background workers with copies; the caller's
+    // event loop keeps running. Failures (unreadable file, malformed address, the final download
+    // failure) throw AppError; a failed Xtream attempt for a recognised export address falls back
+    // to the plain M3U download instead.
+    QCoro::Task<CatalogImportResult> importPlaylist(Playlist playlist, ProgressCallback onProgress) const;
+
+private:
+    Limits m_limits;
+};
+
+} // namespace solvanta

@@ -1,0 +1,81 @@
+#include "support/temp_data_dir.h"
+#include "support/test_sealing.h"
+
+#include "core/storage/app_data_directory.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace solvanta;
+
+// The start-up view as the user sees it, in an Arabic system locale: the storage error screen for a
+// playlist file sealed under another key, the retry, and then the application frame.
+class StartupViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::installKeyFileSealing(); }
+
+    void errorScreenThenRetry() {
+        test::TempDataDir dir;
+        const QString playlists = AppDataDirectory::file(QStringLiteral("playlists.json"));
+        test::writeSealedUnderAnotherKey(playlists, QStringLiteral("[]"));
+        const QByteArray foreign = test::TempDataDir::readFile(playlists);
+
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.load(QUrl(QStringLiteral("qrc:/Solvanta/app/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        QVERIFY(window);
+        QCOMPARE(window->title(), QStringLiteral("Solvanta"));
+        QCOMPARE(window->size(), QSize(1280, 720));
+        QCOMPARE(window->position(), QPoint(10, 10));
+        QCOMPARE(window->color(), QColor(QStringLiteral("#06111D")));
+
+        auto* errorScreen = window->findChild<QQuickItem*>(QStringLiteral("storageErrorScreen"));
+        auto* progress = window->findChild<QQuickItem*>(QStringLiteral("startupProgress"));
+        auto* frame = window->findChild<QQuickItem*>(QStringLiteral("appFrame"));
+        QVERIFY(errorScreen && progress && frame);
+        QTRY_VERIFY(errorScreen->isVisible());
+        QVERIFY(!progress->isVisible());
+        QVERIFY(!frame->property("item").value<QObject*>());
+
+        auto* title = window->findChild<QQuickItem*>(QStringLiteral("storageErrorTitle"));
+        auto* retry = window->findChild<QQuickItem*>(QStringLiteral("storageErrorRetry"));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("تعذر فتح البيانات المحفوظة"));
+        QCOMPARE(title->property("font").value<QFont>().pixelSize(), 22);
+        auto* root = window->findChild<QQuickItem*>(QStringLiteral("startupRoot"));
+        QVERIFY(
+            QQmlProperty(root, QStringLiteral("LayoutMirroring.enabled"), qmlContext(root)).read().toBool());
+        QCOMPARE(test::TempDataDir::readFile(playlists), foreign);
+
+        // Pressing the button while the file is still unreadable shows the error screen again.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPointF centre = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(errorScreen->isVisible());
+        QCOMPARE(test::TempDataDir::readFile(playlists), foreign);
+
+        QVERIFY(QFile::remove(playlists));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(frame->property("item").value<QObject*>());
+        QVERIFY(!errorScreen->isVisible());
+        QVERIFY(!progress->isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    // The start-up language comes from the system locale; an Arabic one, with a region.
+    qputenv("LC_ALL", "ar_EG.UTF-8");
+    qputenv("LANG", "ar_EG.UTF-8");
+    QGuiApplication app(argc, argv);
+    StartupViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup_view.moc"

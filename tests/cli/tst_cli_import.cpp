@@ -1,0 +1,129 @@
+#include "core/json/json_reader.h"
+#include "support/loopback_http_server.h"
+#include "support/temp_data_dir.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace solvanta;
+using namespace solvanta::test;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun runCli(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(QStringLiteral(SOLVANTA_BIN_DIR "/solvanta-cli"),
+                  QStringList{QStringLiteral("import")} + arguments);
+    if (!process.waitForStarted(10000)) {
+        return {};
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+const QString kCorpus = QStringLiteral(SOLVANTA_CORPUS_DIR);
+
+} // namespace
+
+class TestCliImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printsTheCatalogOfAFile() {
+        const QString file = kCorpus + QStringLiteral("/m3u/tr.m3u");
+        const CliRun run = runCli({"--type", "m3uFile", "--source", file});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith("[{\"id\":\"cli-1\",\"name\":"));
+        QVERIFY(!run.out.contains("\n ")); // compact
+        const json::Value catalog = json::parse(run.out);
+        QVERIFY(catalog.isArray());
+        const qsizetype pairs = TempDataDir::readFile(file).count("#EXTINF:");
+        QCOMPARE(qsizetype(catalog.array().size()), pairs);
+        const json::Value& last = catalog.array().back();
+        QCOMPARE(last.object().front().second.toString(), QStringLiteral("cli-%1").arg(pairs));
+        QStringList keys;
+        for (const auto& member : last.object()) {
+            keys << member.first;
+        }
+        QCOMPARE(keys,
+                 (QStringList{"id", "name", "url", "group", "type", "logoUrl", "tvgId", "seriesId", "tmdbId",
+                              "imdbId", "year", "seasonNumber", "episodeNumber", "alternateUrls"}));
+        QCOMPARE(run.err, QByteArray("progress: %1\n").replace("%1", QByteArray::number(pairs)));
+    }
+
+    void importsAnXtreamAccountWithThePasswordFromStandardInput() {
+        LoopbackHttpServer server;
+        server.setRoute("/player_api.php", [](const HttpRequest& request) {
+            if (request.query.contains("get_live_streams")) {
+                return HttpResponse::ok("[{\"stream_id\":\"9\",\"name\":\"Nine\",\"category_id\":\"1\"}]");
+            }
+            if (request.query.contains("get_live_categories")) {
+                return HttpResponse::ok("[{\"category_id\":\"1\",\"category_name\":\"News\"}]");
+            }
+            return HttpResponse::ok("[]");
+        });
+        const CliRun run = runCli({"--type", "xtream", "--source", server.baseUrl(), "--username", "me",
+                                   "--password-file", "-", "--id", "acc", "--name", "Account"},
+                                  "top secret\n");
+        QCOMPARE(run.exitCode, 0);
+        const json::Value catalog = json::parse(run.out);
+        QCOMPARE(catalog.array().size(), size_t(1));
+        const auto& entry = catalog.array().front().object();
+        QCOMPARE(entry[0].second.toString(), QStringLiteral("acc-live-9"));
+        QCOMPARE(entry[2].second.toString(),
+                 server.baseUrl() + QStringLiteral("/live/me/top%20secret/9.m3u8?#"));
+        QCOMPARE(entry[3].second.toString(), QStringLiteral("News"));
+        QVERIFY(server.requests()[0].query.startsWith("username=me&password=top+secret&"));
+    }
+
+    void readsThePasswordFromAFile() {
+        LoopbackHttpServer server;
+        server.setRoute("/player_api.php", HttpResponse::ok("[]"));
+        QTemporaryDir dir;
+        TempDataDir::writeFile(dir.filePath(QStringLiteral("pw")), "from-file\r\n");
+        const CliRun run = runCli({"--type", "xtream", "--source", server.baseUrl(), "--username", "me",
+                                   "--password-file", dir.filePath(QStringLiteral("pw"))});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("[]\n"));
+        QVERIFY(server.requests()[0].query.contains("password=from-file&"));
+    }
+
+    void failures_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("download") << QStringList{"--type", "m3uUrl", "--source", "<server>/missing.m3u"}
+                                  << QByteArray("error: HTTP 404\n");
+        QTest::newRow("password argument")
+            << QStringList{"--type", "xtream", "--source", "http://h", "--password", "x"}
+            << QByteArray("error: passwords are not taken from arguments");
+        QTest::newRow("unknown type") << QStringList{"--type", "ftp", "--source", "x"}
+                                      << QByteArray("error: unknown playlist type ftp");
+        QTest::newRow("no source") << QStringList{"--type", "m3uUrl"}
+                                   << QByteArray("error: usage: solvanta-cli import");
+        QTest::newRow("missing file") << QStringList{"--type", "m3uFile", "--source", "/nonexistent/x.m3u"}
+                                      << QByteArray("error: Datei konnte nicht gelesen werden");
+    }
+    void failures() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        LoopbackHttpServer server;
+        arguments.replaceInStrings(QStringLiteral("<server>"), server.baseUrl());
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(message), run.err.constData());
+        QCOMPARE(run.out, QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliImport)
+#include "tst_cli_import.moc"

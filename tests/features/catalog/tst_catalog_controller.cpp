@@ -1,0 +1,172 @@
+#include "features/catalog/data/catalog_store.h"
+#include "features/catalog/presentation/catalog_controller.h"
+#include "features/playlists/data/playlist_store.h"
+#include "platform/data_protection_handler.h"
+#include "support/await_task.h"
+#include "support/loopback_http_server.h"
+#include "support/temp_data_dir.h"
+
+#include <QTest>
+
+using namespace solvanta;
+
+namespace {
+
+QByteArray m3u(const QString& prefix, int count) {
+    QByteArray text = "#EXTM3U\n";
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("#EXTINF:-1 group-title=\"News\",%1 %2\nhttp://streams/%1/%2.ts\n")
+                    .arg(prefix)
+                    .arg(i)
+                    .toUtf8();
+    }
+    return text;
+}
+
+Playlist playlist(const QString& id, const QString& source, bool enabled = true) {
+    return Playlist(Playlist::Fields{
+        .id = id, .name = id, .type = PlaylistType::m3uUrl, .source = source, .enabled = enabled});
+}
+
+IptvEntry cachedEntry(const QString& id, IptvContentType type = IptvContentType::live) {
+    IptvEntry::Fields f;
+    f.id = id;
+    f.name = QStringLiteral("Cached ") + id;
+    f.url = QStringLiteral("http://cached/") + id;
+    f.type = type;
+    return IptvEntry(std::move(f));
+}
+
+QStringList ids(const QList<IptvEntry>& entries) {
+    QStringList out;
+    for (const IptvEntry& e : entries) {
+        out << e.id();
+    }
+    return out;
+}
+
+} // namespace
+
+class CatalogControllerTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<test::TempDataDir> m_dir;
+    std::unique_ptr<test::LoopbackHttpServer> m_server;
+
+    void savePlaylists(const QList<Playlist>& playlists) { test::awaitTask(PlaylistStore::save(playlists)); }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<test::TempDataDir>();
+        m_server = std::make_unique<test::LoopbackHttpServer>();
+        platform::MasterKeyStore::Options options;
+        options.useSecretService = false;
+        options.keyFilePath = m_dir->root() + QStringLiteral("/key");
+        platform::installDataProtectionHandler(options);
+    }
+    void cleanup() {
+        m_server.reset();
+        m_dir.reset();
+    }
+
+    void cacheKeySortsIds() {
+        QCOMPARE(CatalogController::cacheKey({playlist("b", "x"), playlist("a", "y")}),
+                 QStringLiteral("a_b"));
+        QCOMPARE(CatalogController::cacheKey({}), std::nullopt);
+    }
+
+    void startWithCacheShowsItWithoutImporting() {
+        savePlaylists({playlist("p1", m_server->url("/p1.m3u"))});
+        test::awaitTask(CatalogStore::save({cachedEntry("p1:a"), cachedEntry("p1:m", IptvContentType::movie),
+                                            cachedEntry("p1:s", IptvContentType::series)},
+                                           QStringLiteral("p1")));
+        CatalogController controller;
+        QTRY_COMPARE(controller.state().entries.size(), 3);
+        QVERIFY(!controller.loading());
+        QCOMPARE(ids(controller.liveEntries()), QStringList{"p1:a"});
+        QCOMPARE(ids(controller.movieEntries()), QStringList{"p1:m"});
+        QCOMPARE(controller.groupedSeries().size(), 1);
+        QVERIFY(controller.seriesById(controller.groupedSeries()[0].key()).has_value());
+        QVERIFY(!controller.seriesById(QStringLiteral("series:none")).has_value());
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(), 0);
+    }
+
+    void startWithoutCacheImportsVisiblyAndTheCacheSurvivesARestart() {
+        m_server->setRoute("/p1.m3u", test::HttpResponse::withStatus(200, m3u("one", 3)));
+        savePlaylists({playlist("p1", m_server->url("/p1.m3u"))});
+        {
+            CatalogController controller;
+            QTRY_VERIFY(controller.loading());
+            QTRY_VERIFY(!controller.loading());
+            QCOMPARE(controller.state().entries.size(), 3);
+            QCOMPARE(controller.processed(), 3);
+            QVERIFY(!controller.state().error);
+        }
+        m_server->clearRequests();
+        CatalogController restarted;
+        QTRY_COMPARE(restarted.state().entries.size(), 3);
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(), 0);
+    }
+
+    void noActivePlaylistMeansNoEntriesAndNoImport() {
+        savePlaylists({});
+        CatalogController controller(CatalogController::defaultSources(), false);
+        test::awaitTask(controller.load());
+        QVERIFY(controller.state().entries.isEmpty());
+        QVERIFY(!controller.loading());
+        QCOMPARE(m_server->requestCount(), 0);
+    }
+
+    void switchingPlaylistsDropsTheOlderImport() {
+        // The old playlist answers slowly; the new one at once. The old result must never show.
+        m_server->setRoute("/old.m3u",
+                           test::HttpResponse::withStatus(200, m3u("old", 5)).withHeaderDelay(1500));
+        m_server->setRoute("/new.m3u", test::HttpResponse::withStatus(200, m3u("new", 2)));
+        savePlaylists({playlist("old", m_server->url("/old.m3u"))});
+        CatalogController controller;
+        QTRY_VERIFY(controller.loading());
+        QVERIFY(m_server->waitForRequests(1));
+        savePlaylists(
+            {playlist("old", m_server->url("/old.m3u"), false), playlist("new", m_server->url("/new.m3u"))});
+        test::awaitTask(controller.loadActivePlaylist());
+        QTRY_COMPARE(controller.state().entries.size(), 2);
+        QVERIFY(ids(controller.state().entries).first().startsWith(QStringLiteral("new")));
+        QTest::qWait(2000); // the old import finishes meanwhile
+        QCOMPARE(controller.state().entries.size(), 2);
+        QVERIFY(ids(controller.state().entries).first().startsWith(QStringLiteral("new")));
+        QCOMPARE(controller.processed(), 2);
+    }
+
+    void aFailedRefreshKeepsTheEntries() {
+        m_server->setRoute("/p1.m3u", test::HttpResponse::withStatus(404));
+        savePlaylists({playlist("p1", m_server->url("/p1.m3u"))});
+        test::awaitTask(CatalogStore::save({cachedEntry("p1:a")}, QStringLiteral("p1")));
+        CatalogController controller(CatalogController::defaultSources(), false);
+        test::awaitTask(controller.load());
+        QCOMPARE(controller.state().entries.size(), 1);
+        test::awaitTask(controller.refresh());
+        QVERIFY(!controller.loading());
+        QVERIFY(controller.state().error.has_value());
+        QVERIFY(!controller.errorText().isEmpty());
+        QCOMPARE(ids(controller.state().entries), QStringList{"p1:a"});
+    }
+
+    void anUnreadableCacheChangesNothing() {
+        savePlaylists({playlist("p1", m_server->url("/p1.m3u"))});
+        const QString cache = CatalogStore::fileFor(QStringLiteral("p1"));
+        const QByteArray foreign = QByteArray("Solvanta-DPAPI-v1:") + QByteArray(90, 'q').toBase64();
+        test::TempDataDir::writeFile(cache, foreign);
+        CatalogController controller(CatalogController::defaultSources(), false);
+        test::awaitTask(controller.load());
+        QVERIFY(controller.state().entries.isEmpty());
+        QVERIFY(!controller.loading());
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(), 0);
+        QCOMPARE(test::TempDataDir::readFile(cache), foreign);
+    }
+};
+
+QTEST_GUILESS_MAIN(CatalogControllerTest)
+#include "tst_catalog_controller.moc"

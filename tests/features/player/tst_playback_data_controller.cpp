@@ -1,0 +1,224 @@
+#include "core/app_error.h"
+#include "core/json/json_reader.h"
+#include "core/storage/app_data_directory.h"
+#include "features/player/presentation/playback_data_controller.h"
+
+#include "support/await_task.h"
+#include "support/temp_data_dir.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace solvanta;
+using namespace std::chrono_literals;
+using std::chrono::microseconds;
+using test::TempDataDir;
+
+namespace {
+
+QString playbackDir() {
+    return AppDataDirectory::childDirectory(QStringLiteral("playback"));
+}
+
+PlayerSession movieSession(QString id = "pl1:movie:7") {
+    PlayerSession session;
+    session.mediaId = std::move(id);
+    session.mediaType = PlaybackMediaType::Movie;
+    session.title = "Film";
+    return session;
+}
+
+PlayerSession episodeSession() {
+    PlayerSession session;
+    session.mediaId = "pl1:ep:3";
+    session.mediaType = PlaybackMediaType::Episode;
+    session.title = "Folge 3";
+    session.seriesId = "series:9";
+    session.seasonNumber = 1;
+    session.episodeNumber = 3;
+    return session;
+}
+
+json::Value readJson(const QString& path) {
+    return json::parse(TempDataDir::readFile(path));
+}
+
+} // namespace
+
+class TestPlaybackDataController : public QObject {
+    Q_OBJECT
+private slots:
+    void completion_data() {
+        QTest::addColumn<qint64>("positionMin");
+        QTest::addColumn<qint64>("positionSec");
+        QTest::addColumn<qint64>("durationMin");
+        QTest::addColumn<bool>("completed");
+        QTest::newRow("95 of 100 min") << qint64(95) << qint64(0) << qint64(100) << true;
+        QTest::newRow("ratio exactly 0.9") << qint64(9) << qint64(0) << qint64(10) << true;
+        QTest::newRow("just below 0.9") << qint64(8) << qint64(59) << qint64(10) << false;
+        QTest::newRow("52 of 60 min, 8 left") << qint64(52) << qint64(0) << qint64(60) << false;
+        QTest::newRow("56 of 60 min, 4 left") << qint64(56) << qint64(0) << qint64(60) << true;
+        QTest::newRow("30 min long, 5 left") << qint64(25) << qint64(0) << qint64(30) << true;
+        QTest::newRow("30 min long, 5 min 1 s left") << qint64(24) << qint64(59) << qint64(30) << false;
+        QTest::newRow("20 of 25 min: short title") << qint64(20) << qint64(0) << qint64(25) << false;
+        QTest::newRow("beyond the end") << qint64(70) << qint64(0) << qint64(60) << true;
+        QTest::newRow("at the start") << qint64(0) << qint64(0) << qint64(90) << false;
+    }
+    void completion() {
+        QFETCH(qint64, positionMin);
+        QFETCH(qint64, positionSec);
+        QFETCH(qint64, durationMin);
+        QFETCH(bool, completed);
+        const microseconds position = std::chrono::minutes(positionMin) + std::chrono::seconds(positionSec);
+        const microseconds duration = std::chrono::minutes(durationMin);
+        QCOMPARE(PlaybackDataController::isCompleted(position, duration), completed);
+
+        // And as stored: a completed title keeps its real position.
+        TempDataDir dir;
+        PlaybackDataController controller;
+        test::awaitTask(controller.saveProgress(movieSession(), position, duration));
+        const PlaybackProgress record = controller.state().progress.value("pl1:movie:7");
+        QCOMPARE(record.completed, completed);
+        QCOMPARE(record.position, position);
+        const auto file = readJson(PlaybackDataStore().progressFile("pl1:movie:7"));
+        QCOMPARE(file["completed"].toBool(), completed);
+    }
+
+    void liveSessionsAndUnknownLengthsStoreNothing() {
+        TempDataDir dir;
+        PlaybackDataController controller;
+        test::awaitTask(controller.whenLoaded());
+        QSignalSpy changes(&controller, &PlaybackDataController::stateChanged);
+        PlayerSession live = movieSession("pl1:live:1");
+        live.isLive = true;
+        live.mediaType = PlaybackMediaType::LiveChannel;
+        test::awaitTask(controller.saveProgress(live, 600s, 3600s));
+        test::awaitTask(controller.saveProgress(movieSession(), 600s, 0s));
+        test::awaitTask(controller.saveProgress(movieSession(), 600s, -1s));
+        test::awaitTask(controller.addChannelWatchTime("pl1:live:1", 0s));
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(controller.state().progress.isEmpty());
+        QVERIFY(controller.state().channelUsage.isEmpty());
+        QVERIFY(!QFileInfo::exists(playbackDir()));
+    }
+
+    void stateIsPublishedBeforeTheWriteAndReadBackByANewController() {
+        TempDataDir dir;
+        PlaybackDataState written;
+        {
+            PlaybackDataController controller;
+            test::awaitTask(controller.whenLoaded());
+            QVERIFY(controller.isLoaded());
+            QSignalSpy changes(&controller, &PlaybackDataController::stateChanged);
+
+            auto saving = controller.saveProgress(episodeSession(), 100s, 1500s);
+            // The screens see the change at once, while the file is still being written.
+            QCOMPARE(changes.count(), 1);
+            QVERIFY(controller.state().progress.contains("pl1:ep:3"));
+            test::awaitTask(std::move(saving));
+
+            test::awaitTask(controller.recordChannelStart("pl1:live:1", QString("News")));
+            test::awaitTask(controller.addChannelWatchTime("pl1:live:1", 90'500'000us));
+            test::awaitTask(controller.recordChannelStart("pl1:live:1", QString("Sport")));
+            test::awaitTask(controller.addChannelWatchTime("pl1:live:2", 30s));
+            QCOMPARE(changes.count(), 5);
+
+            written = controller.state();
+            const ChannelUsage usage = written.channelUsage.value("pl1:live:1");
+            QCOMPARE(usage.playCount, 2);
+            QCOMPARE(usage.totalWatchTime, microseconds(90'500'000));
+            QVERIFY(usage.lastPlayedAt.has_value());
+            QCOMPARE(written.lastLive->channelId, QStringLiteral("pl1:live:1"));
+            QCOMPARE(written.lastLive->groupId, std::optional<QString>("Sport"));
+            const ChannelUsage onlyWatched = written.channelUsage.value("pl1:live:2");
+            QCOMPARE(onlyWatched.playCount, 0);
+            QVERIFY(!onlyWatched.lastPlayedAt.has_value());
+        }
+
+        PlaybackDataController reopened;
+        test::awaitTask(reopened.whenLoaded());
+        const PlaybackDataState& read = reopened.state();
+        QVERIFY(read.loaded);
+        QCOMPARE(read.progress, written.progress);
+        QCOMPARE(read.lastLive, written.lastLive);
+        QCOMPARE(read.channelUsage.size(), 2);
+        // Watch time is kept in whole seconds on disk.
+        QCOMPARE(read.channelUsage.value("pl1:live:1").totalWatchTime, microseconds(90s));
+        QCOMPARE(read.channelUsage.value("pl1:live:1").playCount, 2);
+        QCOMPARE(read.channelUsage.value("pl1:live:1").lastPlayedAt,
+                 written.channelUsage.value("pl1:live:1").lastPlayedAt);
+        const PlaybackProgress episode = read.progress.value("pl1:ep:3");
+        QCOMPARE(episode.mediaType, PlaybackMediaType::Episode);
+        QCOMPARE(episode.seriesId, std::optional<QString>("series:9"));
+        QCOMPARE(episode.episodeNumber, std::optional<int>(3));
+        QVERIFY(episode.canResume());
+    }
+
+    void operationsBeforeTheLoadBuildOnStoredCounts() {
+        TempDataDir dir;
+        ChannelUsage stored;
+        stored.channelId = "pl1:live:1";
+        stored.playCount = 50;
+        stored.totalWatchTime = 3600s;
+        test::awaitTask(PlaybackDataStore().saveUsage(stored));
+
+        PlaybackDataController controller;
+        QVERIFY(!controller.isLoadFinished());
+        test::awaitTask(controller.recordChannelStart("pl1:live:1", std::nullopt));
+        QCOMPARE(controller.state().channelUsage.value("pl1:live:1").playCount, 51);
+        QCOMPARE(controller.state().channelUsage.value("pl1:live:1").totalWatchTime, microseconds(3600s));
+        const auto file = readJson(PlaybackDataStore().usageFile("pl1:live:1"));
+        QCOMPARE(file["playCount"].toInt(), 51);
+        QCOMPARE(file["totalWatchSeconds"].toInt(), 3600);
+    }
+
+    void brokenLastLiveFileCostsOnlyTheSelection() {
+        TempDataDir dir;
+        PlaybackProgress progress;
+        progress.mediaId = "m";
+        progress.duration = 100s;
+        test::awaitTask(PlaybackDataStore().saveProgress(progress));
+        TempDataDir::writeFile(playbackDir() + "/last_live.json", "{broken");
+
+        PlaybackDataController controller;
+        test::awaitTask(controller.whenLoaded());
+        QVERIFY(controller.isLoaded());
+        QVERIFY(controller.state().progress.contains("m"));
+        QVERIFY(!controller.state().lastLive.has_value());
+        // The file itself is left for the next channel start to replace.
+        QCOMPARE(TempDataDir::readFile(playbackDir() + "/last_live.json"), QByteArray("{broken"));
+    }
+
+    void failedLoadPublishesNothing() {
+        TempDataDir dir;
+        TempDataDir::writeFile(playbackDir() + "/progress", "a file where the folder belongs");
+        PlaybackDataController controller;
+        QSignalSpy changes(&controller, &PlaybackDataController::stateChanged);
+        QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(controller.whenLoaded()));
+        QVERIFY(controller.isLoadFinished());
+        QVERIFY(!controller.isLoaded());
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(TempDataDir::readFile(playbackDir() + "/progress"),
+                 QByteArray("a file where the folder belongs"));
+    }
+
+    void failedWriteKeepsThePublishedState() {
+        TempDataDir dir;
+        PlaybackDataController controller;
+        test::awaitTask(controller.whenLoaded());
+        TempDataDir::writeFile(playbackDir() + "/progress", "blocks the folder");
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 test::awaitTask(controller.saveProgress(movieSession(), 60s, 600s)));
+        QVERIFY(controller.state().progress.contains("pl1:movie:7"));
+        TempDataDir::writeFile(playbackDir() + "/channels", "blocks the folder");
+        QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(controller.recordChannelStart("c", std::nullopt)));
+        QCOMPARE(controller.state().channelUsage.value("c").playCount, 1);
+        QCOMPARE(controller.state().lastLive->channelId, QStringLiteral("c"));
+        // The last live selection still reached the disk.
+        QCOMPARE(readJson(playbackDir() + "/last_live.json")["channelId"].toString(), QStringLiteral("c"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlaybackDataController)
+#include "tst_playback_data_controller.moc"

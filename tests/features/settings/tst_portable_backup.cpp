@@ -1,0 +1,257 @@
+// Export, restore and staging of the portable backup through its public operations, with a real
+// data directory, the real sealing layer and the real cipher.
+
+#include "core/app_error.h"
+#include "core/json/json_reader.h"
+#include "core/json/json_writer.h"
+#include "core/storage/protected_json_file.h"
+#include "features/settings/data/backup_envelope.h"
+#include "features/settings/data/portable_backup.h"
+#include "platform/data_protection_handler.h"
+#include "support/await_task.h"
+#include "support/temp_data_dir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace solvanta;
+
+namespace {
+
+// 12 code points, four of them outside the Basic Multilingual Plane (16 UTF-16 code units).
+const QString password =
+    QString::fromUtf8("pässwörd\xF0\x9F\x94\x91\xF0\x9F\x8E\xB5\xF0\x9F\x90\xB1\xF0\x9F\x8C\x8D");
+
+json::Value playlist(const QString& id, bool enabled, const QString& name = QStringLiteral("Liste")) {
+    return json::Value(json::Value::Object{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("type"), QStringLiteral("xtream")},
+        {QStringLiteral("source"), QStringLiteral("http://example.test:8080")},
+        {QStringLiteral("username"), QStringLiteral("user")},
+        {QStringLiteral("password"), QStringLiteral("secret ") + id},
+        {QStringLiteral("lastUpdated"), QStringLiteral("2026-03-05T10:00:00.000")},
+        {QStringLiteral("enabled"), enabled},
+    });
+}
+
+json::Value payload(json::Value::Array playlists) {
+    return json::Value(json::Value::Object{
+        {QStringLiteral("version"), 1},
+        {QStringLiteral("playlists"), json::Value(std::move(playlists))},
+        {QStringLiteral("preferences"),
+         json::Value(json::Value::Object{{QStringLiteral("defaultVolume"), 80.0}})},
+    });
+}
+
+const QString interopScript =
+    QDir::cleanPath(QStringLiteral(SOLVANTA_TEST_DATA_DIR "/../support/backup_interop.py"));
+
+// Debian's interpreter, which carries python3-cryptography; any other python3 as a fallback.
+QString pythonInterpreter() {
+    const QString debian =
+        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return debian.isEmpty() ? QStringLiteral("python3") : debian;
+}
+
+QString messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const AppError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QList<bool> enabledFlags(const json::Value& value) {
+    QList<bool> flags;
+    for (const json::Value& item : value["playlists"].array()) {
+        flags.append(item["enabled"].toBool());
+    }
+    return flags;
+}
+
+// Counts the ticks of a 10 ms timer on this (the UI) thread while a task runs: a task that blocks
+// the thread for the key derivation leaves it at zero or one.
+template <typename T> T countingTicks(QCoro::Task<T> task, int& ticks) {
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    return test::awaitTask(std::move(task));
+}
+
+} // namespace
+
+class TestPortableBackup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void roundTripKeepsUiThreadFree();
+    void refusedBeforeAnyWork_data();
+    void refusedBeforeAnyWork();
+    void tooLargePayloadKeepsExistingFile();
+    void restoreTextLimit();
+    void restoreEnablesOnlyFirstEnabledPlaylist();
+    void stagingTwiceKeepsSecondJournal();
+    void invalidPayloadStagesNothing();
+
+private:
+    std::unique_ptr<test::TempDataDir> m_data;
+};
+
+void TestPortableBackup::initTestCase() {
+    m_data = std::make_unique<test::TempDataDir>();
+    // The sealing key stays in the test's folder, away from any keyring.
+    platform::MasterKeyStore::Options options;
+    options.useSecretService = false;
+    options.keyFilePath = m_data->file(QStringLiteral("master.key"));
+    platform::installDataProtectionHandler(options);
+}
+
+void TestPortableBackup::roundTripKeepsUiThreadFree() {
+    const json::Value original =
+        payload({playlist(QStringLiteral("a"), false), playlist(QStringLiteral("b"), true)});
+    const QString file = m_data->file(QStringLiteral("Solvanta-2026-03-05.svbackup"));
+
+    int exportTicks = 0;
+    countingTicks(PortableBackup::exportTo(file, original, password), exportTicks);
+    const QByteArray bytes = test::TempDataDir::readFile(file);
+    QVERIFY(bytes.startsWith("{\"format\":\"Solvanta-Backup-v1\","));
+    QVERIFY(!bytes.contains('\n') && !bytes.contains(' '));
+
+    int restoreTicks = 0;
+    const json::Value restored =
+        countingTicks(PortableBackup::decrypt(QString::fromUtf8(bytes), password), restoreTicks);
+    QCOMPARE(json::write(restored), json::write(PortableBackup::validate(original)));
+    QCOMPARE(enabledFlags(restored), (QList<bool>{false, true}));
+    QCOMPARE(restored["playlists"].array()[0]["password"].toString(), QStringLiteral("secret a"));
+
+    // Hundreds of thousands of hash rounds each way; the timer kept firing meanwhile.
+    QVERIFY2(exportTicks >= 3, qPrintable(QString::number(exportTicks)));
+    QVERIFY2(restoreTicks >= 3, qPrintable(QString::number(restoreTicks)));
+}
+
+void TestPortableBackup::refusedBeforeAnyWork_data() {
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray valid = json::write(payload({playlist(QStringLiteral("a"), true)}));
+    // 11 code points in 22 UTF-16 code units: code units do not count.
+    const QString elevenWide = QString::fromUtf8("\xF0\x9F\x94\x91").repeated(11);
+    QTest::newRow("11 code points outside the BMP")
+        << elevenWide << valid << QStringLiteral("Password too short");
+    QTest::newRow("11 characters") << QStringLiteral("abcdefghijk") << valid
+                                   << QStringLiteral("Password too short");
+    QTest::newRow("empty password") << QString() << valid << QStringLiteral("Password too short");
+    QTest::newRow("invalid payload") << password << QByteArray("[]") << QStringLiteral("Invalid backup");
+}
+
+void TestPortableBackup::refusedBeforeAnyWork() {
+    QFETCH(QString, pass);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString file = m_data->file(QStringLiteral("refused.svbackup"));
+    QCOMPARE(messageOf([&] { test::awaitTask(PortableBackup::exportTo(file, json::parse(content), pass)); }),
+             message);
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestPortableBackup::tooLargePayloadKeepsExistingFile() {
+    const json::Value big =
+        playlist(QStringLiteral("a"), true, QString(BackupEnvelope::maxPlaintextBytes, QLatin1Char('x')));
+    const QString file = m_data->file(QStringLiteral("existing.svbackup"));
+    test::TempDataDir::writeFile(file, "earlier backup");
+    QCOMPARE(messageOf([&] { test::awaitTask(PortableBackup::exportTo(file, payload({big}), password)); }),
+             QStringLiteral("Backup too large"));
+    QCOMPARE(test::TempDataDir::readFile(file), QByteArray("earlier backup"));
+}
+
+void TestPortableBackup::restoreTextLimit() {
+    // At the limit the text is read (and is no JSON); one code unit more is refused unread.
+    const QString atLimit(BackupEnvelope::maxTextLength, QLatin1Char(' '));
+    QVERIFY(messageOf([&] {
+                test::awaitTask(PortableBackup::decrypt(atLimit, password));
+            }).startsWith(QLatin1String("Invalid JSON")));
+    const QString overLimit = atLimit + QLatin1Char(' ');
+    QCOMPARE(messageOf([&] { test::awaitTask(PortableBackup::decrypt(overLimit, password)); }),
+             QStringLiteral("Backup too large"));
+}
+
+void TestPortableBackup::restoreEnablesOnlyFirstEnabledPlaylist() {
+    // Written by an independent implementation (Python's "cryptography"), with several playlists
+    // enabled: the restore reads it and keeps only the first enabled.
+    const json::Value raw =
+        payload({playlist(QStringLiteral("a"), false), playlist(QStringLiteral("b"), true),
+                 playlist(QStringLiteral("c"), true)});
+    const QString passwordFile = m_data->file(QStringLiteral("python-password"));
+    const QString plainFile = m_data->file(QStringLiteral("python-payload.json"));
+    const QString backupFile = m_data->file(QStringLiteral("python.svbackup"));
+    test::TempDataDir::writeFile(passwordFile, password.toUtf8());
+    test::TempDataDir::writeFile(plainFile, json::write(raw));
+    QProcess python;
+    python.start(pythonInterpreter(),
+                 {interopScript, QStringLiteral("encrypt"), passwordFile, plainFile, backupFile});
+    QVERIFY(python.waitForFinished(60000));
+    QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0,
+             python.readAllStandardError().constData());
+
+    const QString text = QString::fromUtf8(test::TempDataDir::readFile(backupFile));
+    const json::Value restored = test::awaitTask(PortableBackup::decrypt(text, password));
+    QCOMPARE(enabledFlags(restored), (QList<bool>{false, true, false}));
+    QCOMPARE(restored["playlists"].array()[2]["password"].toString(), QStringLiteral("secret c"));
+}
+
+void TestPortableBackup::stagingTwiceKeepsSecondJournal() {
+    const QString journalFile = m_data->file(QStringLiteral("pending_restore.json"));
+    const json::Value first = payload({playlist(QStringLiteral("a"), true)});
+    const json::Value second =
+        payload({playlist(QStringLiteral("x"), true), playlist(QStringLiteral("y"), true)});
+
+    test::awaitTask(PortableBackup::stage(first));
+    const json::Value firstJournal = json::parse(test::awaitTask(ProtectedJsonFile::read(journalFile)));
+    test::awaitTask(PortableBackup::stage(second));
+    // Sealed on disk: the credentials are not in the clear.
+    QVERIFY(test::TempDataDir::readFile(journalFile).startsWith("Solvanta-DPAPI-v1:"));
+    const json::Value journal = json::parse(test::awaitTask(ProtectedJsonFile::read(journalFile)));
+
+    // The validated payload, then the restore identifier as the last member.
+    json::Value::Object members = journal.object();
+    QCOMPARE(members.back().first, QStringLiteral("restoreId"));
+    const QString restoreId = members.back().second.toString();
+    members.pop_back();
+    QCOMPARE(json::write(json::Value(members)), json::write(PortableBackup::validate(second)));
+    QCOMPARE(enabledFlags(journal), (QList<bool>{true, false}));
+
+    static const QRegularExpression idShape(QStringLiteral("^(\\d+)-(\\d+)$"));
+    const auto match = idShape.match(restoreId);
+    QVERIFY2(match.hasMatch(), qPrintable(restoreId));
+    bool ok = false;
+    QVERIFY(match.captured(2).toULongLong(&ok) <= 4294967295ULL && ok);
+    const qint64 micros = match.captured(1).toLongLong(&ok);
+    QVERIFY(ok && qAbs(micros / 1000 - QDateTime::currentMSecsSinceEpoch()) < 60000);
+    QVERIFY(firstJournal["restoreId"].toString() != restoreId);
+}
+
+void TestPortableBackup::invalidPayloadStagesNothing() {
+    const QString journalFile = m_data->file(QStringLiteral("pending_restore.json"));
+    const QByteArray before = test::TempDataDir::readFile(journalFile);
+    QVERIFY(!before.isEmpty());
+    const json::Value invalid(json::Value::Object{{QStringLiteral("version"), 2}});
+    QCOMPARE(messageOf([&] { test::awaitTask(PortableBackup::stage(invalid)); }),
+             QStringLiteral("Invalid backup"));
+    QCOMPARE(test::TempDataDir::readFile(journalFile), before);
+}
+
+QTEST_GUILESS_MAIN(TestPortableBackup)
+#include "tst_portable_backup.moc"
