@@ -2,24 +2,17 @@
 
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
-#include <QPointer>
+#include <QUrl>
 
 namespace solvanta {
 
 namespace {
 
-QCoro::Task<void> download(QNetworkAccessManager* network, QString address, artwork::Limits limits,
-                           QPointer<ArtworkEntry> entry,
-                           std::function<void(std::optional<QByteArray>)> done) {
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = co_await artwork::load(*network, address, limits);
-    } catch (...) {
-        bytes.reset(); // any failure shows the placeholder
-    }
-    if (entry) {
-        done(std::move(bytes));
-    }
+// Requests to one scheme, host and port share the network client's connections to it.
+QString serverOf(const QString& address) {
+    const QUrl url(address);
+    return url.scheme() + QStringLiteral("://") + url.host() + QLatin1Char(':') +
+           QString::number(url.port(-1));
 }
 
 } // namespace
@@ -30,7 +23,10 @@ ArtworkCache::ArtworkCache()
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
+ArtworkCache::~ArtworkCache() = default;
+
 ArtworkCache& ArtworkCache::instance() {
+    // Lives until the process ends: downloads still running at exit are simply dropped.
     static ArtworkCache* cache = new ArtworkCache();
     return *cache;
 }
@@ -41,16 +37,36 @@ ArtworkEntry* ArtworkCache::entry(const QString& address) {
     }
     auto* created = new ArtworkEntry(this);
     m_entries.insert(address, created);
-    ++m_started;
-    download(m_network.get(), address, m_limits, created,
-             [this, address, created](std::optional<QByteArray> bytes) {
-                 store(address, created, std::move(bytes));
-             });
+    const QString server = serverOf(address);
+    m_servers[server].waiting.enqueue(address);
+    startWaiting(server);
     return created;
 }
 
-void ArtworkCache::store(const QString& address, ArtworkEntry* entry, std::optional<QByteArray> bytes) {
-    if (bytes && !bytes->isEmpty()) {
+void ArtworkCache::startWaiting(const QString& server) {
+    Server& queue = m_servers[server];
+    while (queue.running < parallelPerServer && !queue.waiting.isEmpty()) {
+        ++queue.running;
+        download(queue.waiting.dequeue(), server);
+    }
+}
+
+QCoro::Task<void> ArtworkCache::download(QString address, QString server) {
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = co_await artwork::load(*m_network, address, m_limits);
+    } catch (...) {
+        bytes.reset(); // any failure shows the placeholder
+    }
+    store(address, std::move(bytes));
+    --m_servers[server].running;
+    startWaiting(server);
+}
+
+void ArtworkCache::store(const QString& address, std::optional<QByteArray> bytes) {
+    ArtworkEntry* entry = m_entries.value(address);
+    // A body cut at the size limit is no whole image: it is not kept, the placeholder stays.
+    if (bytes && !bytes->isEmpty() && bytes->size() <= m_limits.maxBodyBytes) {
         QMutexLocker lock(&m_bytesMutex);
         m_bytes.insert(address, *bytes);
         entry->m_state = ArtworkEntry::State::Loaded;

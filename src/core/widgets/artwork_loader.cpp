@@ -1,5 +1,6 @@
 #include "core/widgets/artwork_loader.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -7,95 +8,137 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <qcoro/qcorosignal.h>
-
+#include <coroutine>
 #include <memory>
+#include <utility>
 
 namespace solvanta::artwork {
 
 namespace {
 
-// Watches one reply until its response head has arrived (or it ended), and aborts it when a
-// limit strikes: connecting, opening (until the request is sent) and waiting for the head.
-class HeadWatch : public QObject {
-    Q_OBJECT
+// Follows one reply for the coroutine that reads it: wakes the coroutine whenever the reply has
+// news (its head, body bytes, its end) and aborts the reply when a time limit strikes.
+//
+// Wake-ups are delivered queued and at most one at a time: the reply often reports several
+// things within one emission (bytes and end), and a coroutine must neither resume inside the
+// reply's own signal nor be resumed twice.
+class ReplyWatch : public QObject {
 public:
-    HeadWatch(QNetworkReply* reply, const Limits& limits)
+    ReplyWatch(QNetworkReply* reply, const Limits& limits)
         : m_reply(reply) {
-        for (QTimer* t : {&m_connect, &m_open, &m_head}) {
-            t->setSingleShot(true);
-            t->setTimerType(Qt::PreciseTimer);
-            connect(t, &QTimer::timeout, this, &HeadWatch::strike);
+        for (QTimer* timer : {&m_connect, &m_open, &m_silence}) {
+            timer->setSingleShot(true);
+            timer->setTimerType(Qt::PreciseTimer);
+            connect(timer, &QTimer::timeout, this, &ReplyWatch::strike);
         }
         m_connect.setInterval(limits.connect);
-        m_head.setInterval(limits.head);
+        m_silence.setInterval(limits.head);
         m_open.start(limits.open);
         connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { m_connect.start(); });
         connect(reply, &QNetworkReply::requestSent, this, [this] {
             m_connect.stop();
             m_open.stop();
-            m_head.start();
+            m_silence.start();
         });
-        connect(reply, &QNetworkReply::metaDataChanged, this, &HeadWatch::arrived);
-        connect(reply, &QNetworkReply::finished, this, &HeadWatch::arrived);
+        // The head and every piece of the body restart the silence limit.
+        const auto progress = [this] {
+            if (m_silence.isActive()) {
+                m_silence.start();
+            }
+            wake();
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, this, progress);
+        connect(reply, &QNetworkReply::readyRead, this, progress);
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            m_connect.stop();
+            m_open.stop();
+            m_silence.stop();
+            wake();
+        });
     }
 
-    bool done() const { return m_done; }
-
-signals:
-    void headArrived();
+    // Suspends the reading coroutine until the reply has news.
+    auto next() {
+        struct Awaiter {
+            ReplyWatch* watch;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> handle) noexcept { watch->m_waiter = handle; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
 
 private:
-    void strike() {
-        if (m_reply) {
-            m_reply->abort();
-        }
-    }
-    void arrived() {
-        if (m_done) {
+    void wake() {
+        if (!m_waiter) {
             return;
         }
-        m_done = true;
-        m_connect.stop();
-        m_open.stop();
-        m_head.stop();
-        emit headArrived();
+        const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr);
+        // The watch lives in the waiting coroutine's frame, which cannot end while it waits.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self = QPointer<ReplyWatch>(this), waiter] {
+                if (self) {
+                    waiter.resume();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    void strike() {
+        if (m_reply && !m_reply->isFinished()) {
+            m_reply->abort(); // ends in finished(), which wakes the reader
+        }
     }
 
     QPointer<QNetworkReply> m_reply;
-    QTimer m_connect, m_open, m_head;
-    bool m_done = false;
+    QTimer m_connect, m_open, m_silence;
+    std::coroutine_handle<> m_waiter;
 };
 
-// Re-emits everything a body reader waits for as one signal.
-class BodyEvents : public QObject {
-    Q_OBJECT
-public:
-    explicit BodyEvents(QNetworkReply* reply) {
-        connect(reply, &QNetworkReply::readyRead, this, &BodyEvents::changed);
-        connect(reply, &QNetworkReply::finished, this, &BodyEvents::changed);
+// A reply is released later, never inside its own signals; an unfinished one is aborted first,
+// which drops its connection.
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const {
+        if (!reply->isFinished()) {
+            reply->abort();
+        }
+        reply->deleteLater();
     }
-signals:
-    void changed();
 };
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// The coroutines below resume inside signal emissions of these objects, so they are never deleted
-// on the spot; an unfinished reply is aborted first, which drops its connection.
-struct LaterDeleter {
-    void operator()(QObject* object) const {
-        if (auto* reply = qobject_cast<QNetworkReply*>(object); reply && !reply->isFinished()) {
+int statusOf(const QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? status.toInt() : 0;
+}
+
+// The body of a reply: all of it, or what has arrived once it holds more than `maxBytes` (the
+// rest is cancelled). Nothing when the transfer broke off before its end.
+QCoro::Task<std::optional<QByteArray>> readResponse(QNetworkReply* reply, ReplyWatch& watch,
+                                                    qint64 maxBytes) {
+    QByteArray buffer;
+    for (;;) {
+        const bool finished = reply->isFinished();
+        if (reply->isOpen()) { // an aborted reply is closed
+            buffer += reply->readAll();
+        }
+        if (buffer.size() > maxBytes) {
             reply->abort();
+            co_return buffer;
         }
-        if (object) {
-            object->deleteLater();
+        if (finished) {
+            if (reply->error() != QNetworkReply::NoError && statusOf(*reply) / 100 == 2) {
+                co_return std::nullopt;
+            }
+            co_return buffer;
         }
+        co_await watch.next();
     }
-};
-template <typename T> using LaterPtr = std::unique_ptr<T, LaterDeleter>;
+}
 
 } // namespace
 
@@ -115,6 +158,16 @@ std::optional<QString> normalizeUrl(const QString& raw) {
     return std::nullopt;
 }
 
+std::optional<QString> otherSchemeAddress(const QString& address) {
+    if (address.startsWith(QLatin1String("http://"))) {
+        return QStringLiteral("https://") + address.mid(7);
+    }
+    if (address.startsWith(QLatin1String("https://"))) {
+        return QStringLiteral("http://") + address.mid(8);
+    }
+    return std::nullopt;
+}
+
 void applyHeaders(QNetworkRequest& request, const QUrl& address) {
     request.setRawHeader("user-agent",
                          "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
@@ -125,88 +178,62 @@ void applyHeaders(QNetworkRequest& request, const QUrl& address) {
         "referer", (address.scheme() + QStringLiteral("://") + address.host() + QLatin1Char('/')).toUtf8());
 }
 
-QCoro::Task<QByteArray> readResponse(QNetworkReply* reply, qint64 maxBytes) {
-    QByteArray buffer;
-    LaterPtr<BodyEvents> events(new BodyEvents(reply));
-    while (true) {
-        if (reply->bytesAvailable() > 0) {
-            buffer += reply->readAll();
-            if (buffer.size() > maxBytes) {
-                reply->abort();
-                co_return buffer;
-            }
-        }
-        if (reply->isFinished()) {
-            buffer += reply->readAll();
-            co_return buffer;
-        }
-        co_await qCoro(events.get(), &BodyEvents::changed);
-    }
-}
-
 QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QString address, Limits limits) {
     QUrl current(address);
     if (!current.isValid() || current.scheme().isEmpty() || current.host().isEmpty()) {
         co_return std::nullopt;
     }
-    for (int attempt = 0; attempt < limits.maxRequests; ++attempt) {
-        QNetworkRequest request(current);
-        applyHeaders(request, current);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        LaterPtr<QNetworkReply> reply(network.get(request));
+    for (int request = 0; request < limits.maxRequests; ++request) {
+        QNetworkRequest get(current);
+        applyHeaders(get, current);
+        get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        ReplyPtr reply(network.get(get));
         // Bounds what the network layer holds ahead of this reader.
         reply->setReadBufferSize(1024 * 1024);
+        ReplyWatch watch(reply.get(), limits);
 
-        LaterPtr<HeadWatch> watch(new HeadWatch(reply.get(), limits));
-        if (!watch->done()) {
-            co_await qCoro(watch.get(), &HeadWatch::headArrived);
+        while (statusOf(*reply) == 0 && !reply->isFinished()) {
+            co_await watch.next();
         }
-        if (reply->isFinished() && reply->error() != QNetworkReply::NoError &&
-            !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        const int status = statusOf(*reply);
+        if (status == 0) {
             co_return std::nullopt; // time-out, refused connection, TLS failure
         }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status >= 200 && status <= 299) {
-            QByteArray body = co_await readResponse(reply.get(), limits.maxBodyBytes);
-            if (body.isEmpty()) {
+            std::optional<QByteArray> body = co_await readResponse(reply.get(), watch, limits.maxBodyBytes);
+            if (!body || body->isEmpty()) {
                 co_return std::nullopt;
             }
             co_return body;
         }
-        if (isRedirect(status)) {
-            const QString location = QString::fromUtf8(reply->rawHeader("location")).trimmed();
-            co_await readResponse(reply.get(), limits.maxBodyBytes);
-            if (location.isEmpty()) {
-                co_return std::nullopt;
-            }
-            const QUrl next = current.resolved(QUrl(location));
-            if (!next.isValid()) {
-                co_return std::nullopt;
-            }
-            current = next;
-            continue;
+        if (!isRedirect(status)) {
+            co_await readResponse(reply.get(), watch, limits.maxBodyBytes);
+            co_return std::nullopt;
         }
-        co_await readResponse(reply.get(), limits.maxBodyBytes);
-        co_return std::nullopt;
+        // Qt's HTTP layer keeps only the last of several "location" headers.
+        const QString location = QString::fromUtf8(reply->rawHeader("location")).trimmed();
+        co_await readResponse(reply.get(), watch, limits.maxBodyBytes);
+        if (location.isEmpty()) {
+            co_return std::nullopt;
+        }
+        const QUrl next = current.resolved(QUrl(location));
+        if (!next.isValid() || next.host().isEmpty()) {
+            co_return std::nullopt;
+        }
+        current = next;
     }
-    co_return std::nullopt;
+    co_return std::nullopt; // the last answer was one more redirect
 }
 
 QCoro::Task<std::optional<QByteArray>> load(QNetworkAccessManager& network, QString address, Limits limits) {
-    if (auto bytes = co_await fetch(network, address, limits)) {
+    if (std::optional<QByteArray> bytes = co_await fetch(network, address, limits)) {
         co_return bytes;
     }
-    QString other;
-    if (address.startsWith(QLatin1String("http://"))) {
-        other = QStringLiteral("https://") + address.mid(7);
-    } else if (address.startsWith(QLatin1String("https://"))) {
-        other = QStringLiteral("http://") + address.mid(8);
-    } else {
+    const std::optional<QString> other = otherSchemeAddress(address);
+    if (!other) {
         co_return std::nullopt;
     }
-    co_return co_await fetch(network, other, limits);
+    co_return co_await fetch(network, *other, limits);
 }
 
 } // namespace solvanta::artwork
-
-#include "artwork_loader.moc"

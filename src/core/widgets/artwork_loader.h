@@ -9,7 +9,6 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
 
@@ -21,7 +20,8 @@ struct Limits {
     std::chrono::milliseconds connect{8000};
     // From opening the request until it has been sent.
     std::chrono::milliseconds open{10000};
-    // From sending the request until the response head has arrived.
+    // From sending the request until the response head has arrived; also the longest silence
+    // while the body arrives, so that a server that stops sending frees its slot.
     std::chrono::milliseconds head{15000};
     // Requests per address: the first and at most four redirect hops.
     int maxRequests = 5;
@@ -34,17 +34,16 @@ struct Limits {
 // used; anything else gives nothing.
 std::optional<QString> normalizeUrl(const QString& raw);
 
+// The same address over the other scheme (http <-> https); nothing for any other address.
+std::optional<QString> otherSchemeAddress(const QString& address);
+
 // Browser-like request headers for an image address (user agent, accept, language, referer).
 void applyHeaders(QNetworkRequest& request, const QUrl& address);
-
-// Reads a body to its end, or stops after the chunk that takes it over `maxBytes`, aborting the
-// rest. Returns what was read.
-QCoro::Task<QByteArray> readResponse(QNetworkReply* reply, qint64 maxBytes);
 
 // One download with manual redirects under the limits; nothing on any failure.
 QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QString address, Limits limits);
 
-// `fetch`, then once more with the other scheme (http <-> https) when the first try gave nothing.
+// `fetch`, then once more with the other scheme when the first try gave nothing.
 QCoro::Task<std::optional<QByteArray>> load(QNetworkAccessManager& network, QString address, Limits limits);
 
 } // namespace solvanta::artwork

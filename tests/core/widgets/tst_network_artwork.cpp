@@ -13,9 +13,17 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace solvanta;
 using test::HttpResponse;
@@ -37,6 +45,43 @@ QByteArray pngBytes() {
 HttpResponse png() {
     return HttpResponse::ok(pngBytes(), "image/png");
 }
+
+// A listening socket whose accept queue is full: a new connection to it waits for an answer that
+// never comes.
+class FullListenQueue {
+public:
+    FullListenQueue() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), length) != 0 || ::listen(m_fd, 0) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+            return;
+        }
+        m_port = ntohs(addr.sin_port);
+        // Never accepted: these fill the queue.
+        for (int i = 0; i < 3; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress::LocalHost, m_port);
+            m_fillers.push_back(std::move(socket));
+        }
+        QTest::qWait(300);
+    }
+    ~FullListenQueue() { ::close(m_fd); }
+    quint16 port() const { return m_port; }
+    bool isFull() const {
+        return m_port != 0 && std::any_of(m_fillers.begin(), m_fillers.end(), [](const auto& s) {
+                   return s->state() == QAbstractSocket::ConnectingState;
+               });
+    }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
+};
 
 } // namespace
 
@@ -146,20 +191,25 @@ private slots:
     void redirects_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("location");
-        QTest::newRow("301 relative") << 301 << QByteArray("img/new.png");
-        QTest::newRow("302 absolute path") << 302 << QByteArray("/dir/img/new.png");
-        QTest::newRow("303 with blanks around") << 303 << QByteArray("  img/new.png ");
-        QTest::newRow("307") << 307 << QByteArray("img/new.png");
-        QTest::newRow("308") << 308 << QByteArray("img/new.png");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("301 relative") << 301 << QByteArray("img/new.png") << QByteArray();
+        QTest::newRow("302 absolute path") << 302 << QByteArray("/dir/img/new.png") << QByteArray();
+        QTest::newRow("303 with blanks around") << 303 << QByteArray("  img/new.png ") << QByteArray();
+        QTest::newRow("307 with a body") << 307 << QByteArray("img/new.png") << QByteArray(5000, 'x');
+        QTest::newRow("308") << 308 << QByteArray("img/new.png") << QByteArray("moved");
     }
     void redirects() {
         QFETCH(int, status);
         QFETCH(QByteArray, location);
-        m_server->setRoute("/dir/old", HttpResponse::redirect(location, status).withHeader("X-Body", "1"));
+        QFETCH(QByteArray, body);
+        HttpResponse moved = HttpResponse::redirect(location, status);
+        moved.body = body;
+        m_server->setRoute("/dir/old", moved);
         m_server->setRoute("/dir/img/new.png", png());
         const auto bytes = fetch(address(QStringLiteral("/dir/old")));
         QVERIFY(bytes);
         QCOMPARE(*bytes, pngBytes());
+        QCOMPARE(m_server->requestsTo("/dir/img/new.png").size(), 1);
     }
 
     void atMostFiveRequests_data() {
@@ -180,20 +230,29 @@ private slots:
         QCOMPARE(m_server->requestCount(), 5);
     }
 
-    void emptyBodyAndErrorStatusGiveNothing_data() {
+    void answersThatGiveNothing_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("204") << 204 << QByteArray();
-        QTest::newRow("200 empty") << 200 << QByteArray();
-        QTest::newRow("404") << 404 << QByteArray("missing");
-        QTest::newRow("500") << 500 << QByteArray("oops");
-        QTest::newRow("redirect without location") << 302 << QByteArray();
+        QTest::addColumn<QByteArrayList>("locations");
+        QTest::newRow("204") << 204 << QByteArray() << QByteArrayList();
+        QTest::newRow("200 empty") << 200 << QByteArray() << QByteArrayList();
+        QTest::newRow("404") << 404 << QByteArray("missing") << QByteArrayList();
+        QTest::newRow("500") << 500 << QByteArray("oops") << QByteArrayList();
+        QTest::newRow("redirect without location") << 302 << QByteArray() << QByteArrayList();
+        QTest::newRow("redirect to a blank location") << 301 << QByteArray() << QByteArrayList{"   "};
     }
-    void emptyBodyAndErrorStatusGiveNothing() {
+    void answersThatGiveNothing() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        m_server->setRoute("/x", HttpResponse::withStatus(status, body));
+        QFETCH(QByteArrayList, locations);
+        HttpResponse answer = HttpResponse::withStatus(status, body);
+        for (const QByteArray& location : locations) {
+            answer.withHeader("Location", location);
+        }
+        m_server->setRoute("/x", answer);
+        m_server->setRoute("/img.png", png());
         QVERIFY(!fetch(address(QStringLiteral("/x"))));
+        QCOMPARE(m_server->requestCount(), 1);
     }
 
     void bodyIsCutAfter8MiB() {
@@ -205,27 +264,79 @@ private slots:
         QVERIFY(ArtworkImageProvider::decode(*bytes, {}).isNull());
     }
 
-    void headLimit() {
-        m_limits.head = std::chrono::milliseconds(300);
-        m_server->setRoute("/slow.png", png().withHeaderDelay(3000));
+    // Each limit in turn is shortened to 300 ms against a server that keeps it waiting there:
+    // one whose listen queue is full (connecting never ends), and one that is slow to answer.
+    void timeLimits_data() {
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("connect") << "connect";
+        QTest::newRow("open") << "open";
+        QTest::newRow("head") << "head";
+        QTest::newRow("silence in the body") << "body";
+    }
+    void timeLimits() {
+        QFETCH(QString, limit);
+        const std::chrono::milliseconds shortLimit(300);
+        QString target;
+        std::unique_ptr<FullListenQueue> unreachable;
+        if (limit == QLatin1String("connect") || limit == QLatin1String("open")) {
+            (limit == QLatin1String("connect") ? m_limits.connect : m_limits.open) = shortLimit;
+            unreachable = std::make_unique<FullListenQueue>();
+            QVERIFY(unreachable->isFull());
+            target = QStringLiteral("http://127.0.0.1:%1/a.png").arg(unreachable->port());
+        } else if (limit == QLatin1String("head")) {
+            m_limits.head = shortLimit;
+            m_server->setRoute("/slow.png", png().withHeaderDelay(3000));
+            target = address(QStringLiteral("/slow.png"));
+        } else {
+            m_limits.head = shortLimit;
+            m_server->setRoute("/slow.png",
+                               HttpResponse::ok(QByteArray(4000, 'x'), "image/png").withSlowBody(1000, 3000));
+            target = address(QStringLiteral("/slow.png"));
+        }
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!fetch(address(QStringLiteral("/slow.png"))));
-        QVERIFY2(clock.elapsed() < 2500, QByteArray::number(clock.elapsed()));
+        QVERIFY(!fetch(target));
+        QVERIFY2(clock.elapsed() >= 280 && clock.elapsed() < 2500, QByteArray::number(clock.elapsed()));
     }
 
     void otherSchemeIsTriedOnce() {
+        // The server speaks plain HTTP only: a TLS handshake with it never ends, and the open
+        // limit ends that try.
+        m_limits.open = std::chrono::milliseconds(1000);
         m_server->setRoute("/a.png", png());
-        // The server speaks plain HTTP only: the https try fails, the http one loads.
         const auto bytes = load(QStringLiteral("https://%1/a.png").arg(hostPort()));
         QVERIFY(bytes);
+        QCOMPARE(*bytes, pngBytes());
         QCOMPARE(m_server->requestsTo("/a.png").size(), 1);
 
-        // An http address that fails is tried once over https (a second connection), then given up.
+        // An http address that fails is tried once over https (a connection of its own), then
+        // given up.
+        m_network.clearConnectionCache();
         const int connections = m_server->connectionCount();
         QVERIFY(!load(address(QStringLiteral("/missing.png"))));
         QCOMPARE(m_server->requestsTo("/missing.png").size(), 1);
         QTRY_COMPARE(m_server->connectionCount(), connections + 2);
+    }
+
+    // Three times as many addresses on one server as run at once: the later ones wait in the
+    // cache without their open limit running, so none of them fails for having waited.
+    void manyAddressesOnOneServerWaitTheirTurn() {
+        ArtworkCache& cache = ArtworkCache::instance();
+        const artwork::Limits before = cache.limits();
+        artwork::Limits limits;
+        limits.open = std::chrono::milliseconds(600);
+        cache.setLimits(limits);
+        QList<ArtworkEntry*> entries;
+        for (int i = 0; i < 3 * ArtworkCache::parallelPerServer; ++i) {
+            const QByteArray path = "/many/" + QByteArray::number(i) + ".png";
+            m_server->setRoute(path, png().withHeaderDelay(400));
+            entries << cache.entry(address(QString::fromLatin1(path)));
+        }
+        for (ArtworkEntry* entry : entries) {
+            QTRY_VERIFY_WITH_TIMEOUT(entry->state() != ArtworkEntry::State::Pending, 10000);
+            QCOMPARE(entry->state(), ArtworkEntry::State::Loaded);
+        }
+        cache.setLimits(before);
     }
 
     void decodeCoversTheRequestedBox() {
