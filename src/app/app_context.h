@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/player/presentation/playback_data_controller.h"
+#include "features/player/presentation/player_session_holder.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 
 #include <QObject>
@@ -24,6 +26,8 @@ class AppContext : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(solvanta::AppPreferencesController* preferences READ preferences CONSTANT FINAL)
+    Q_PROPERTY(solvanta::PlayerSessionHolder* player READ player CONSTANT FINAL)
+    Q_PROPERTY(solvanta::PlaybackDataController* playbackData READ playbackData CONSTANT FINAL)
 
 public:
     static AppContext& instance();
@@ -31,11 +35,15 @@ public:
     static AppContext* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     AppPreferencesController* preferences();
+    PlayerSessionHolder* player();
+    PlaybackDataController* playbackData();
 
 private:
     AppContext() = default;
 
     AppPreferencesController* m_preferences = nullptr;
+    PlayerSessionHolder* m_player = nullptr;
+    PlaybackDataController* m_playbackData = nullptr;
 };
 
 } // namespace solvanta

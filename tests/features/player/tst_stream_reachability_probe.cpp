@@ -13,11 +13,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const PlayerRequestHeaders headers{
-    {"user-agent", "VLC/3.0.20 LibVLC/3.0.20"}, {"accept", "*/*"}, {"connection", "keep-alive"}};
-
 QString probe(const QString& address, StreamProbeLimits limits = {}) {
-    return test::awaitTask(resolvedStreamUrl(address, headers, limits), 30000);
+    return test::awaitTask(resolvedStreamUrl(address, limits), 30000);
 }
 
 } // namespace
@@ -37,13 +34,18 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.at(0).method, QByteArray("GET"));
         QCOMPARE(requests.at(0).target, QByteArray("/live.ts?token=a%20b"));
-        QList<QByteArray> names = requests.at(0).headerNames();
-        names.removeIf([](const QByteArray& name) {
-            return name != "range" && name != "user-agent" && name != "accept" && name != "connection";
-        });
-        QCOMPARE(names, (QList<QByteArray>{"range", "user-agent", "accept", "connection"}));
-        QCOMPARE(requests.at(0).header("range"), QByteArray("bytes=0-1"));
-        QCOMPARE(requests.at(0).header("user-agent"), QByteArray("VLC/3.0.20 LibVLC/3.0.20"));
+        // The range first, then the stream headers of the address in their order and exact case,
+        // the referer being the address's origin; the client adds only what was not set.
+        QList<QByteArray> sent;
+        for (const auto& [name, value] : requests.at(0).headers) {
+            if (name == "range" || name == "user-agent" || name == "accept" || name == "connection" ||
+                name == "referer") {
+                sent << name + ": " + value;
+            }
+        }
+        const QByteArray origin = m_server->baseUrl().toUtf8();
+        QCOMPARE(sent, (QList<QByteArray>{"range: bytes=0-1", "user-agent: VLC/3.0.20 LibVLC/3.0.20",
+                                          "accept: */*", "connection: keep-alive", "referer: " + origin}));
     }
 
     void followsRedirectsUpToTheLimit_data() {

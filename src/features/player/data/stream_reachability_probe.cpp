@@ -123,13 +123,12 @@ private:
 
 } // namespace
 
-QCoro::Task<QString> resolvedStreamUrl(QString address, PlayerRequestHeaders headers,
-                                       StreamProbeLimits limits) {
+QCoro::Task<QString> resolvedStreamUrl(QString address, StreamProbeLimits limits) {
     const QUrl url(address);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         co_return address;
     }
-    auto* run = new ProbeRun(address, std::move(headers), limits);
+    auto* run = new ProbeRun(address, streamHttpHeaders(address), limits);
     QFuture<QString> result = run->start();
     co_return co_await result;
 }

@@ -22,7 +22,7 @@ namespace {
 
 MpvPlayerSettings testSettings() {
     MpvPlayerSettings settings;
-    settings.hwdec = QStringLiteral("no");
+    settings.video = playerVideoConfiguration(false);
     settings.audioOutput = QStringLiteral("null");
     return settings;
 }
