@@ -8,8 +8,8 @@ if [ $# -ne 1 ]; then
 fi
 out="$(realpath -m "$1")"
 cd "$(dirname "$0")/.."
-export CCACHE_BASEDIR="$PWD"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 preset="${SOLVANTA_PRESET:-dev}"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target solvanta-screenshots
+cmake --build --preset "$preset" --target solvanta-screenshots -j2
 exec xvfb-run -a -s "-screen 0 1920x1080x24" "build/$preset/bin/solvanta-screenshots" "$out"
