@@ -25,6 +25,13 @@ AppPreferencesController* AppContext::preferences() {
     return m_preferences;
 }
 
+PlaylistsController* AppContext::playlists() {
+    if (!m_playlists) {
+        m_playlists = new PlaylistsController(this);
+    }
+    return m_playlists;
+}
+
 PlayerSessionHolder* AppContext::player() {
     if (!m_player) {
         m_player = new PlayerSessionHolder(this);

@@ -2,6 +2,7 @@
 
 #include "features/player/presentation/playback_data_controller.h"
 #include "features/player/presentation/player_session_holder.h"
+#include "features/playlists/presentation/playlists_controller.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 
 #include <QObject>
@@ -26,6 +27,7 @@ class AppContext : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(solvanta::AppPreferencesController* preferences READ preferences CONSTANT FINAL)
+    Q_PROPERTY(solvanta::PlaylistsController* playlists READ playlists CONSTANT FINAL)
     Q_PROPERTY(solvanta::PlayerSessionHolder* player READ player CONSTANT FINAL)
     Q_PROPERTY(solvanta::PlaybackDataController* playbackData READ playbackData CONSTANT FINAL)
 
@@ -35,6 +37,7 @@ public:
     static AppContext* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     AppPreferencesController* preferences();
+    PlaylistsController* playlists();
     PlayerSessionHolder* player();
     PlaybackDataController* playbackData();
 
@@ -42,6 +45,7 @@ private:
     AppContext() = default;
 
     AppPreferencesController* m_preferences = nullptr;
+    PlaylistsController* m_playlists = nullptr;
     PlayerSessionHolder* m_player = nullptr;
     PlaybackDataController* m_playbackData = nullptr;
 };

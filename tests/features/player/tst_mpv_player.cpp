@@ -3,7 +3,9 @@
 #include "features/player/data/mpv_core.h"
 #include "features/player/data/mpv_player.h"
 #include "features/player/data/player_error_filter.h"
+#include "features/player/data/stream_reachability_probe.h"
 #include "features/player/data/video_picture_layout.h"
+#include "support/await_task.h"
 #include "support/loopback_http_server.h"
 #include "support/stream_fixtures.h"
 
@@ -135,6 +137,30 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(player, "vid"), settings.video.vid, 5000);
         player.detachVideoOutput();
         QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(player, "vid"), QStringLiteral("no"), 5000);
+    }
+
+    // The open path of a page: probe the address, then open where it leads with the headers of
+    // the address the user chose (its origin as referer), not of the redirect target.
+    void opensTheResolvedAddressWithTheHeadersOfTheChosenOne() {
+        test::LoopbackHttpServer portal;
+        m_server->clearRequests();
+        portal.setRoute("/live/1.ts",
+                        test::HttpResponse::redirect(m_server->url("/media/single.ts").toUtf8()));
+        const QString chosen = portal.url("/live/1.ts");
+        const QString resolved = test::awaitTask(resolvedStreamUrl(chosen), 30000);
+        QCOMPARE(resolved, m_server->url("/media/single.ts"));
+
+        MpvPlayer player(testSettings());
+        player.stop();
+        player.open(resolved, streamHttpHeaders(chosen), true);
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.position() > 300ms, 10000);
+        const QList<test::HttpRequest> requests = m_server->requestsTo("/media/single.ts");
+        QVERIFY(requests.size() >= 2); // the probe's and the player's
+        for (const test::HttpRequest& request : requests) {
+            QCOMPARE(request.header("referer"), portal.baseUrl().toUtf8());
+            QCOMPARE(request.header("user-agent"), QByteArray("VLC/3.0.20 LibVLC/3.0.20"));
+        }
+        QCOMPARE(portal.requestsTo("/live/1.ts").size(), 1);
     }
 
     void reportsPlaybackStateOnlyOnChange() {

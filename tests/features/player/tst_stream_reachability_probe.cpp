@@ -4,9 +4,16 @@
 #include "support/loopback_http_server.h"
 
 #include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
+#include <vector>
 
 using namespace solvanta;
 using namespace std::chrono_literals;
@@ -131,6 +138,37 @@ private slots:
         QCOMPARE(probe(address), address);
         QVERIFY2(clock.elapsed() >= 9900 && clock.elapsed() < 11500,
                  qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void connectLimitStrikesOnAHangingConnection() {
+        QCOMPARE(StreamProbeLimits{}.connect, 6000ms);
+        QCOMPARE(StreamProbeLimits{}.headers, 10000ms);
+        QCOMPARE(StreamProbeLimits{}.maxRedirects, 5);
+        // A listener that never accepts, its queue filled: a further connection attempt hangs.
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(local);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&local), length) == 0);
+        QVERIFY(::listen(listener, 0) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length) == 0);
+        std::vector<std::unique_ptr<QTcpSocket>> fillers;
+        for (int i = 0; i < 3; ++i) {
+            fillers.push_back(std::make_unique<QTcpSocket>());
+            fillers.back()->connectToHost(QStringLiteral("127.0.0.1"), ntohs(local.sin_port));
+            fillers.back()->waitForConnected(300);
+        }
+        StreamProbeLimits limits;
+        limits.connect = 300ms;
+        const QString address = QStringLiteral("http://127.0.0.1:%1/live.ts").arg(ntohs(local.sin_port));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(probe(address, limits), address);
+        const qint64 elapsed = clock.elapsed();
+        ::close(listener);
+        QVERIFY2(elapsed >= 290 && elapsed < 3000, qPrintable(QString::number(elapsed)));
     }
 
     void theHeaderLimitCoversTheWholeRedirectChain() {
