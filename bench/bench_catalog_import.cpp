@@ -31,7 +31,14 @@ struct Timing {
     double bestMs = 0;
     double medianMs = 0;
     double bestCpuMs = 0;
+    long minPageFaults = 0; // first touches of fresh memory, part of the CPU time
 };
+
+long threadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 double threadCpuMs() {
     timespec ts{};
@@ -45,18 +52,21 @@ qsizetype g_sink = 0;
 template <typename Run> Timing measure(int runs, Run&& run) {
     std::vector<double> ms;
     std::vector<double> cpu;
+    std::vector<long> faults;
     for (int i = 0; i < runs; ++i) {
+        const long faultsStart = threadPageFaults();
         const double cpuStart = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         const CatalogImportResult result = run();
         const auto end = std::chrono::steady_clock::now();
         cpu.push_back(threadCpuMs() - cpuStart);
+        faults.push_back(threadPageFaults() - faultsStart);
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         g_sink += result.count; // the result is freed here, outside the measured time
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
-    return {ms.front(), ms[ms.size() / 2], cpu.front()};
+    return {ms.front(), ms[ms.size() / 2], cpu.front(), *std::min_element(faults.begin(), faults.end())};
 }
 
 const char* verdict(bool ok) {
@@ -64,8 +74,9 @@ const char* verdict(bool ok) {
 }
 
 void report(const char* what, qsizetype entries, qsizetype bytes, const Timing& t, double targetMs) {
-    std::printf("%s (%lld entries, %.1f MB): best %.1f ms, median %.1f ms, best cpu %.1f ms", what,
-                static_cast<long long>(entries), bytes / 1e6, t.bestMs, t.medianMs, t.bestCpuMs);
+    std::printf("%s (%lld entries, %.1f MB): best %.1f ms, median %.1f ms, best cpu %.1f ms, %ld page faults",
+                what, static_cast<long long>(entries), bytes / 1e6, t.bestMs, t.medianMs, t.bestCpuMs,
+                t.minPageFaults);
     if (targetMs > 0) {
         std::printf("  [target <= %.0f ms: wall %s, cpu %s]", targetMs, verdict(t.bestMs <= targetMs),
                     verdict(t.bestCpuMs <= targetMs));
