@@ -114,7 +114,9 @@ public:
                 if (!value.is_array()) {
                     invalid(key, "must be an array");
                 }
-                for (element url : value.get_array().value_unsafe()) {
+                // Bound to a local: a range-for over the temporary result would iterate a dead array.
+                const simdjson::dom::array urls = value.get_array().value_unsafe();
+                for (element url : urls) {
                     if (url.is_string()) {
                         f.alternateUrls.append(toQString(url.get_string().value_unsafe()));
                     }
