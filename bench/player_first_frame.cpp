@@ -26,9 +26,6 @@ namespace {
 
 constexpr int runs = 7;
 
-const PlayerRequestHeaders headers{
-    {"user-agent", "VLC/3.0.20 LibVLC/3.0.20"}, {"accept", "*/*"}, {"connection", "keep-alive"}};
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -37,7 +34,7 @@ double median(std::vector<double> values) {
 // One page's worth: a new player and video item, attached and drawing before the clock starts.
 std::optional<double> engineFirstFrameMs(QQuickWindow& window, const QString& url) {
     MpvPlayerSettings settings;
-    settings.hwdec = QStringLiteral("no");
+    settings.video = playerVideoConfiguration(false);
     settings.audioOutput = QStringLiteral("null");
     MpvPlayer player(settings);
     auto* item = new MpvVideoItem(window.contentItem());
@@ -48,8 +45,8 @@ std::optional<double> engineFirstFrameMs(QQuickWindow& window, const QString& ur
     QObject::connect(item, &MpvVideoItem::frameRendered, item, [&drawn] { drawn = true; });
     QElapsedTimer clock;
     clock.start();
-    const QString resolved = test::awaitTask(resolvedStreamUrl(url, headers));
-    player.open(resolved, headers, true);
+    const QString resolved = test::awaitTask(resolvedStreamUrl(url));
+    player.open(resolved, streamHttpHeaders(url), true);
     const bool ok = QTest::qWaitFor([&drawn] { return drawn; }, 10000);
     const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     delete item;
@@ -59,7 +56,7 @@ std::optional<double> engineFirstFrameMs(QQuickWindow& window, const QString& ur
 std::optional<double> mpvFirstFrameMs(const QString& url) {
     QProcess mpv;
     QStringList fields;
-    for (const auto& [name, value] : headers) {
+    for (const auto& [name, value] : streamHttpHeaders(url)) {
         fields << name + ": " + value;
     }
     mpv.start(QStringLiteral("mpv"),

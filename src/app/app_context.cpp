@@ -25,4 +25,25 @@ AppPreferencesController* AppContext::preferences() {
     return m_preferences;
 }
 
+PlaylistsController* AppContext::playlists() {
+    if (!m_playlists) {
+        m_playlists = new PlaylistsController(this);
+    }
+    return m_playlists;
+}
+
+PlayerSessionHolder* AppContext::player() {
+    if (!m_player) {
+        m_player = new PlayerSessionHolder(this);
+    }
+    return m_player;
+}
+
+PlaybackDataController* AppContext::playbackData() {
+    if (!m_playbackData) {
+        m_playbackData = new PlaybackDataController(PlaybackDataStore(), this);
+    }
+    return m_playbackData;
+}
+
 } // namespace solvanta

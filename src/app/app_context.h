@@ -1,5 +1,8 @@
 #pragma once
 
+#include "features/player/presentation/playback_data_controller.h"
+#include "features/player/presentation/player_session_holder.h"
+#include "features/playlists/presentation/playlists_controller.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 
 #include <QObject>
@@ -24,6 +27,9 @@ class AppContext : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(solvanta::AppPreferencesController* preferences READ preferences CONSTANT FINAL)
+    Q_PROPERTY(solvanta::PlaylistsController* playlists READ playlists CONSTANT FINAL)
+    Q_PROPERTY(solvanta::PlayerSessionHolder* player READ player CONSTANT FINAL)
+    Q_PROPERTY(solvanta::PlaybackDataController* playbackData READ playbackData CONSTANT FINAL)
 
 public:
     static AppContext& instance();
@@ -31,11 +37,17 @@ public:
     static AppContext* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     AppPreferencesController* preferences();
+    PlaylistsController* playlists();
+    PlayerSessionHolder* player();
+    PlaybackDataController* playbackData();
 
 private:
     AppContext() = default;
 
     AppPreferencesController* m_preferences = nullptr;
+    PlaylistsController* m_playlists = nullptr;
+    PlayerSessionHolder* m_player = nullptr;
+    PlaybackDataController* m_playbackData = nullptr;
 };
 
 } // namespace solvanta

@@ -76,24 +76,6 @@ QByteArray readFile(const QString& path, qint64 limit, const QString& tooLargeMe
     return bytes;
 }
 
-// The password is the file's text, without the one line break that ends a line written by an
-// editor or "echo".
-QString readPassword(const QString& path) {
-    QByteArray bytes = readFile(path, 64 * 1024, QStringLiteral("Password file too large"));
-    if (bytes.endsWith('\n')) {
-        bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
-    }
-    QString password;
-    try {
-        password = utf8::decodeStrict(bytes);
-    } catch (...) {
-        BackupEnvelope::wipe(bytes);
-        throw;
-    }
-    BackupEnvelope::wipe(bytes);
-    return password;
-}
-
 // Runs the event loop until the task has finished; rethrows its error.
 template <typename T> T runToEnd(QCoro::Task<T> task) {
     QEventLoop loop;
@@ -127,7 +109,7 @@ QCoro::Task<bool> exportThenReport(QString out, json::Value payload, QString pas
 void exportBackup(const QStringList& arguments) {
     const auto options = readOptions(
         arguments, {QStringLiteral("password-file"), QStringLiteral("in"), QStringLiteral("out")});
-    const QString password = readPassword(options.value(QStringLiteral("password-file")));
+    const QString password = readPasswordFile(options.value(QStringLiteral("password-file")));
     // A larger payload cannot become a backup; reading it whole would only cost memory.
     const QByteArray payloadText =
         readFile(options.value(QStringLiteral("in")), 64 * 1024 * 1024, QStringLiteral("Backup too large"));
@@ -136,7 +118,7 @@ void exportBackup(const QStringList& arguments) {
 
 void decryptBackup(const QStringList& arguments) {
     const auto options = readOptions(arguments, {QStringLiteral("password-file"), QStringLiteral("in")});
-    const QString password = readPassword(options.value(QStringLiteral("password-file")));
+    const QString password = readPasswordFile(options.value(QStringLiteral("password-file")));
     // The same bound the restore applies to the file before reading it as text.
     const QByteArray text = readFile(options.value(QStringLiteral("in")), BackupEnvelope::maxTextLength,
                                      QStringLiteral("Backup too large"));

@@ -1,6 +1,7 @@
 #include "cli/cli_io.h"
 
 #include "core/app_error.h"
+#include "core/utf8.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -24,6 +25,44 @@ QByteArray readInput(const QString& path) {
         }
     }
     return file.readAll();
+}
+
+void wipe(QByteArray& bytes) {
+    volatile char* data = bytes.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        data[i] = 0;
+    }
+}
+
+QString readPasswordFile(const QString& path) {
+    constexpr qint64 limit = 64 * 1024;
+    QFile file(path);
+    const bool opened =
+        path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    if (!opened) {
+        throw AppError::fileSystem(file.errorString(), path);
+    }
+    // One byte more than allowed is enough to tell that the file is too large.
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        throw AppError::fileSystem(file.errorString(), path);
+    }
+    if (bytes.size() > limit) {
+        wipe(bytes);
+        throw AppError::format(QStringLiteral("Password file too large"));
+    }
+    if (bytes.endsWith('\n')) {
+        bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
+    }
+    QString password;
+    try {
+        password = utf8::decodeStrict(bytes);
+    } catch (...) {
+        wipe(bytes);
+        throw;
+    }
+    wipe(bytes);
+    return password;
 }
 
 void printLine(const QByteArray& bytes) {

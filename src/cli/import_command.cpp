@@ -1,5 +1,7 @@
 #include "cli/import_command.h"
 
+#include "cli/cli_io.h"
+
 #include "core/app_error.h"
 #include "core/json/json_writer.h"
 #include "domain/models/playlist.h"
@@ -27,26 +29,8 @@ struct ImportOptions {
     QString name = QStringLiteral("CLI");
 };
 
-[[noreturn]] void fail(const QString& message) {
+[[noreturn]] void refuse(const QString& message) {
     throw AppError(AppError::Kind::Other, message);
-}
-
-QString readPassword(const QString& path) {
-    QFile file;
-    const bool opened = path == u"-" ? file.open(stdin, QIODevice::ReadOnly)
-                                     : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    if (!opened) {
-        fail(QStringLiteral("cannot read the password file %1: %2").arg(path, file.errorString()));
-    }
-    QByteArray bytes = file.readAll();
-    // A file's final line break is not part of the password.
-    if (bytes.endsWith('\n')) {
-        bytes.chop(1);
-        if (bytes.endsWith('\r')) {
-            bytes.chop(1);
-        }
-    }
-    return QString::fromUtf8(bytes);
 }
 
 ImportOptions parseOptions(const QStringList& arguments) {
@@ -60,12 +44,12 @@ ImportOptions parseOptions(const QStringList& arguments) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         if (i + 1 >= arguments.size()) {
-            fail(QStringLiteral("missing value for %1").arg(option));
+            refuse(QStringLiteral("missing value for %1").arg(option));
         }
         const QString& value = arguments[++i];
         if (option == u"--type") {
             if (!types.contains(value)) {
-                fail(QStringLiteral("unknown playlist type %1 (m3uUrl, m3uFile or xtream)").arg(value));
+                refuse(QStringLiteral("unknown playlist type %1 (m3uUrl, m3uFile or xtream)").arg(value));
             }
             options.type = types.value(value);
             hasType = true;
@@ -81,17 +65,17 @@ ImportOptions parseOptions(const QStringList& arguments) {
         } else if (option == u"--name") {
             options.name = value;
         } else if (option == u"--password") {
-            fail(QStringLiteral("passwords are not taken from arguments; use --password-file FILE or -"));
+            refuse(QStringLiteral("passwords are not taken from arguments; use --password-file FILE or -"));
         } else {
-            fail(QStringLiteral("unknown option %1").arg(option));
+            refuse(QStringLiteral("unknown option %1").arg(option));
         }
     }
     if (!hasType || !hasSource) {
-        fail(QStringLiteral("usage: solvanta-cli import --type m3uUrl|m3uFile|xtream --source SOURCE "
-                            "[--username NAME] [--password-file FILE] [--id ID] [--name NAME]"));
+        refuse(QStringLiteral("usage: solvanta-cli import --type m3uUrl|m3uFile|xtream --source SOURCE "
+                              "[--username NAME] [--password-file FILE] [--id ID] [--name NAME]"));
     }
     if (passwordFile) {
-        options.password = readPassword(*passwordFile);
+        options.password = readPasswordFile(*passwordFile);
     }
     return options;
 }

@@ -1,5 +1,6 @@
 #include "cli/cli_commands.h"
 #include "cli/import_command.h"
+#include "cli/test_command.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -13,6 +14,8 @@ const char* usage =
     "commands:\n"
     "  import --type m3uUrl|m3uFile|xtream --source SOURCE [--username NAME] [--password-file FILE|-]\n"
     "         [--id ID] [--name NAME]   import a playlist, print its catalog (JSON array)\n"
+    "  test --type m3uUrl|m3uFile|xtream --source SOURCE [--username NAME] [--password-file FILE|-]\n"
+    "         test a playlist source, print the result (JSON object)\n"
     "  group-series [FILE]   group catalog entries (JSON array; standard input without FILE)\n"
     "  backup export --password-file FILE --in PAYLOAD.json --out BACKUP.svbackup\n"
     "                        encrypt a backup payload into a portable backup file\n"
@@ -33,6 +36,9 @@ int main(int argc, char* argv[]) {
     const QString command = args.takeFirst();
     if (command == QLatin1String("import")) {
         return solvanta::cli::runImportCommand(args);
+    }
+    if (command == QLatin1String("test")) {
+        return solvanta::cli::runTestCommand(args);
     }
     if (command == QLatin1String("group-series")) {
         return runGroupSeries(args);

@@ -22,7 +22,8 @@ public:
     const QString& message() const noexcept { return m_message; }
     // File path of a file-system error, address of a download error.
     const QString& detail() const noexcept { return m_detail; }
-    // Error code of a platform (channel) error, such as "data_protection_failed".
+    // Error code of a platform (channel) error, such as "data_protection_failed", or the kind of
+    // a download failure ("connection", "timeout") when it is known.
     const QString& code() const noexcept { return m_code; }
 
     static AppError format(QString message) { return {Kind::Format, std::move(message)}; }
@@ -32,8 +33,9 @@ public:
     static AppError platform(QString code, QString message) {
         return {Kind::Platform, std::move(message), {}, std::move(code)};
     }
-    static AppError download(QString message, QString url) {
-        return {Kind::Download, std::move(message), std::move(url)};
+    // `code` tells kinds of transfer failure apart where a caller needs it (core/network/http_get.h).
+    static AppError download(QString message, QString url, QString code = {}) {
+        return {Kind::Download, std::move(message), std::move(url), std::move(code)};
     }
 
 private:

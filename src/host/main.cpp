@@ -1,5 +1,6 @@
 #include "app/app_entry.h"
 #include "platform/data_protection_handler.h"
+#include "platform/file_dialog_handler.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -16,5 +17,6 @@ int main(int argc, char* argv[]) {
     // libmpv refuses to start under a locale whose numbers are not written the C way.
     std::setlocale(LC_NUMERIC, "C");
     solvanta::platform::installDataProtectionHandler();
+    solvanta::platform::installFileDialogHandler();
     return solvanta::runApplication(app);
 }

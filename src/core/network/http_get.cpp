@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace solvanta {
@@ -24,9 +25,39 @@ bool isRedirectHead(const QNetworkReply* reply) {
     return status >= 300 && status < 400 && reply->hasRawHeader("Location");
 }
 
-} // namespace
+bool isConnectionFailure(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
 
-QCoro::Task<QByteArray> httpGet(QUrl uri, HttpHeaderList headers, HttpGetLimits limits) {
+bool isSuccessStatus(const QVariant& status) {
+    return !status.isValid() || (status.toInt() >= 200 && status.toInt() <= 299);
+}
+
+// The body read so far and why reading stopped, for a GET whose body may be cut.
+struct BodyReading {
+    HttpBodyCut cut;
+    QByteArray buffer;
+    bool started = false;
+    bool stopped = false; // enough arrived: the abort that follows is no failure
+    bool failedStatus = false;
+};
+
+QCoro::Task<QByteArray> get(QUrl uri, HttpHeaderList headers, HttpGetLimits limits,
+                            std::shared_ptr<BodyReading> reading) {
+
     const QString address = uri.toString(QUrl::FullyEncoded);
     std::unique_ptr<QNetworkAccessManager, LaterDeleter> manager(new QNetworkAccessManager);
     QNetworkRequest request(uri);
@@ -68,21 +99,70 @@ QCoro::Task<QByteArray> httpGet(QUrl uri, HttpHeaderList headers, HttpGetLimits 
     QObject::connect(rawReply, &QNetworkReply::readyRead, headTimerRaw, &QTimer::stop);
     headTimer->start(limits.head);
 
+    auto bodyTimer = std::unique_ptr<QTimer, LaterDeleter>(new QTimer);
+    bodyTimer->setSingleShot(true);
+    bodyTimer->setTimerType(Qt::PreciseTimer);
+    if (reading) {
+        QTimer* const bodyTimerRaw = bodyTimer.get();
+        auto stop = [rawReply, reading, bodyTimerRaw] {
+            reading->stopped = true;
+            bodyTimerRaw->stop();
+            QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
+        };
+        auto startBody = [rawReply, reading, bodyTimerRaw] {
+            if (reading->started || reading->stopped || reading->failedStatus) {
+                return !reading->stopped && !reading->failedStatus;
+            }
+            if (!isSuccessStatus(rawReply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
+                // The body of a failed status is of no interest.
+                reading->failedStatus = true;
+                QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
+                return false;
+            }
+            reading->started = true;
+            bodyTimerRaw->start(reading->cut.maxTime);
+            return true;
+        };
+        QObject::connect(bodyTimerRaw, &QTimer::timeout, rawReply, stop);
+        QObject::connect(rawReply, &QNetworkReply::metaDataChanged, bodyTimerRaw, [rawReply, startBody] {
+            if (!isRedirectHead(rawReply)) {
+                startBody();
+            }
+        });
+        QObject::connect(rawReply, &QNetworkReply::readyRead, bodyTimerRaw,
+                         [rawReply, reading, startBody, stop] {
+                             if (!startBody()) {
+                                 return;
+                             }
+                             const QByteArray piece = rawReply->readAll();
+                             const qsizetype room = reading->cut.maxBytes - reading->buffer.size();
+                             reading->buffer.append(piece.constData(), std::min(room, piece.size()));
+                             if (reading->buffer.size() >= reading->cut.maxBytes ||
+                                 (reading->cut.enough && reading->cut.enough(reading->buffer))) {
+                                 stop();
+                             }
+                         });
+    }
+
     if (!rawReply->isFinished()) {
         co_await qCoro(rawReply, &QNetworkReply::finished);
     }
     connectTimer->stop();
     headTimer->stop();
+    bodyTimer->stop();
     rawReply->disconnect();
+    if (reading && reading->stopped) {
+        co_return std::move(reading->buffer);
+    }
 
     if (*connectTimedOut) {
-        throw AppError::download(kConnectTimeoutMessage.toString(), address);
+        throw AppError::download(kConnectTimeoutMessage.toString(), address, kTimeoutCode.toString());
     }
     if (*headTimedOut) {
-        throw AppError::download(kHeadTimeoutMessage.toString(), address);
+        throw AppError::download(kHeadTimeoutMessage.toString(), address, kTimeoutCode.toString());
     }
     const QVariant status = rawReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+    if (!isSuccessStatus(status)) {
         rawReply->abort();
         throw AppError::download(QStringLiteral("HTTP %1").arg(status.toInt()), address);
     }
@@ -92,10 +172,32 @@ QCoro::Task<QByteArray> httpGet(QUrl uri, HttpHeaderList headers, HttpGetLimits 
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolInvalidOperationError:
         throw AppError(AppError::Kind::Other, rawReply->errorString(), address);
+    case QNetworkReply::TimeoutError:
+        throw AppError::download(rawReply->errorString(), address, kTimeoutCode.toString());
     default:
-        throw AppError::download(rawReply->errorString(), address);
+        throw AppError::download(rawReply->errorString(), address,
+                                 isConnectionFailure(rawReply->error()) ? kConnectionFailureCode.toString()
+                                                                        : QString());
     }
-    co_return rawReply->readAll();
+    if (!reading) {
+        co_return rawReply->readAll();
+    }
+    const QByteArray rest = rawReply->readAll();
+    const qsizetype room = reading->cut.maxBytes - reading->buffer.size();
+    reading->buffer.append(rest.constData(), std::min(room, rest.size()));
+    co_return std::move(reading->buffer);
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> httpGet(QUrl uri, HttpHeaderList headers, HttpGetLimits limits) {
+    return get(std::move(uri), std::move(headers), limits, nullptr);
+}
+
+QCoro::Task<QByteArray> httpGetCut(QUrl uri, HttpHeaderList headers, HttpGetLimits limits, HttpBodyCut cut) {
+    auto reading = std::make_shared<BodyReading>();
+    reading->cut = std::move(cut);
+    return get(std::move(uri), std::move(headers), limits, std::move(reading));
 }
 
 } // namespace solvanta

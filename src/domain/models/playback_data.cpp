@@ -3,8 +3,6 @@
 #include "core/app_error.h"
 #include "core/json/json_writer.h"
 
-#include <QTimeZone>
-
 #include <algorithm>
 #include <limits>
 
@@ -81,13 +79,13 @@ bool optionalBool(const json::Value& object, const char* key) {
     return value->toBool();
 }
 
-std::optional<QDateTime> optionalTimestamp(const json::Value& object, const char* key) {
+std::optional<DateTime> optionalTimestamp(const json::Value& object, const char* key) {
     const auto text = optionalString(object, key);
     return text ? parsePlaybackTimestamp(*text) : std::nullopt;
 }
 
-QDateTime epochLocal() {
-    return QDateTime::fromMSecsSinceEpoch(0);
+DateTime epochLocal() {
+    return DateTime::fromMicrosecondsSinceEpoch(0);
 }
 
 void writeOptional(json::Writer& writer, const std::optional<QString>& value) {
@@ -256,17 +254,16 @@ PlaybackDataState PlaybackDataState::copyWith(std::optional<QHash<QString, Playb
     return next;
 }
 
-QString formatPlaybackTimestamp(const QDateTime& time) {
-    // QDateTime keeps milliseconds, so the optional microsecond digits are always zero here.
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+QString formatPlaybackTimestamp(const DateTime& time) {
+    return time.toLocal().toIso8601();
 }
 
-std::optional<QDateTime> parsePlaybackTimestamp(const QString& text) {
-    QDateTime parsed = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
-    if (!parsed.isValid()) {
+std::optional<DateTime> parsePlaybackTimestamp(const QString& text) {
+    const auto parsed = DateTime::parseIso8601(text);
+    if (!parsed) {
         return std::nullopt;
     }
-    return parsed.toLocalTime();
+    return parsed->toLocal();
 }
 
 } // namespace solvanta

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/date_time.h"
 #include "core/json/json_value.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -26,7 +26,7 @@ struct PlaybackProgress {
     QString title;
     std::chrono::microseconds position{0};
     std::chrono::microseconds duration{0};
-    QDateTime updatedAt;
+    DateTime updatedAt; // local time
     bool completed = false;
     std::optional<QString> seriesId;
     std::optional<int> seasonNumber;
@@ -48,7 +48,7 @@ struct PlaybackProgress {
 struct ChannelUsage {
     QString channelId;
     int playCount = 0;
-    std::optional<QDateTime> lastPlayedAt;
+    std::optional<DateTime> lastPlayedAt; // local time
     std::chrono::microseconds totalWatchTime{0};
 
     ChannelUsage withTotalWatchTime(std::chrono::microseconds total) const;
@@ -63,7 +63,7 @@ struct ChannelUsage {
 struct LastLiveSelection {
     QString channelId;
     std::optional<QString> groupId;
-    QDateTime openedAt;
+    DateTime openedAt; // local time
 
     QByteArray toJson() const;
     static LastLiveSelection fromJson(const json::Value& object);
@@ -85,9 +85,11 @@ struct PlaybackDataState {
                                std::optional<bool> newLoaded = std::nullopt) const;
 };
 
-// Local date and time as "2025-03-07T18:30:05.123" (microsecond digits only when not zero).
-QString formatPlaybackTimestamp(const QDateTime& time);
-// Reads an ISO 8601 date and time as local time; none when unparsable.
-std::optional<QDateTime> parsePlaybackTimestamp(const QString& text);
+// Local date and time as "2025-03-07T18:30:05.123" (microsecond digits only when not zero), so
+// that a stored time reads back equal to the microsecond.
+QString formatPlaybackTimestamp(const DateTime& time);
+// Reads an ISO 8601 date and time as local time (a time with a zone is converted to local time);
+// none when unparsable.
+std::optional<DateTime> parsePlaybackTimestamp(const QString& text);
 
 } // namespace solvanta

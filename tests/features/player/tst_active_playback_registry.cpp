@@ -52,13 +52,21 @@ ActivePlaybackRegistry::StopAction hanging(QStringList& log, QString name, Gate&
 // Stands in for the 3-second timer: records what was asked and ends when the test says so.
 struct VirtualTimeouts {
     QList<std::chrono::milliseconds> requested;
+    int ended = 0;
     Gate expiry;
 
     ActivePlaybackRegistry::TimeoutWaiter waiter() {
         return [this](std::chrono::milliseconds limit) -> QCoro::Task<void> {
             requested.append(limit);
-            return expiry.wait();
+            co_await expiry.wait();
+            ++ended;
         };
+    }
+
+    // Lets every wait still pending end before the gate goes, so that none is left suspended.
+    ~VirtualTimeouts() {
+        expiry.open();
+        (void)QTest::qWaitFor([this] { return ended == requested.size(); }, 1000);
     }
 };
 
@@ -171,6 +179,7 @@ private slots:
         QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(log, (QStringList{"a started", "b"}));
         never.open();
+        QTRY_COMPARE(log.last(), QStringLiteral("a finished"));
     }
 };
 

@@ -1,14 +1,19 @@
 // The libmpv player without a video output: loading over HTTP with the stream headers, state
 // notifications, tracks, errors, and the rules it is configured with.
+#include "features/player/data/mpv_core.h"
 #include "features/player/data/mpv_player.h"
 #include "features/player/data/player_error_filter.h"
+#include "features/player/data/stream_reachability_probe.h"
 #include "features/player/data/video_picture_layout.h"
+#include "support/await_task.h"
 #include "support/loopback_http_server.h"
 #include "support/stream_fixtures.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <mpv/client.h>
 
 #include <clocale>
 #include <memory>
@@ -22,13 +27,27 @@ namespace {
 
 MpvPlayerSettings testSettings() {
     MpvPlayerSettings settings;
-    settings.hwdec = QStringLiteral("no");
+    settings.video = playerVideoConfiguration(false);
     settings.audioOutput = QStringLiteral("null");
     return settings;
 }
 
-PlayerRequestHeaders streamHeaders(const QString& userAgent, const QString& referer) {
-    return {{"user-agent", userAgent}, {"accept", "*/*"}, {"connection", "keep-alive"}, {"referer", referer}};
+// The stream headers of the address, with another user agent where a row asks for one.
+PlayerRequestHeaders streamHeaders(const QString& url, const QString& userAgent) {
+    PlayerRequestHeaders headers = streamHttpHeaders(url);
+    for (HttpHeader& header : headers) {
+        if (header.name == QLatin1StringView("user-agent")) {
+            header.value = userAgent;
+        }
+    }
+    return headers;
+}
+
+QString mpvProperty(const MpvPlayer& player, const char* name) {
+    char* value = mpv_get_property_string(player.core()->handle(), name);
+    const QString text = QString::fromUtf8(value);
+    mpv_free(value);
+    return text;
 }
 
 QStringList trackIds(const QList<PlayerTrack>& tracks) {
@@ -71,7 +90,7 @@ private slots:
         m_server->clearRequests();
         MpvPlayer player(testSettings());
         const QString referer = m_server->baseUrl();
-        player.open(m_server->url(path), streamHeaders(userAgent, referer), true);
+        player.open(m_server->url(path), streamHeaders(m_server->url(path), userAgent), true);
         QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.position() > 500ms, 10000);
         const QList<test::HttpRequest> requests = m_server->requests();
         QVERIFY(!requests.isEmpty());
@@ -94,6 +113,54 @@ private slots:
         if (path.endsWith(".m3u8")) {
             QVERIFY(!m_server->requestsTo("/media/hls/segment0.ts").isEmpty());
         }
+    }
+
+    void takesDecodingFromTheVideoConfiguration_data() {
+        QTest::addColumn<bool>("hardwareAcceleration");
+        QTest::addColumn<QString>("hwdec");
+        QTest::newRow("hardware") << true << "auto";
+        QTest::newRow("software") << false << "no";
+    }
+    void takesDecodingFromTheVideoConfiguration() {
+        QFETCH(bool, hardwareAcceleration);
+        QFETCH(QString, hwdec);
+        MpvPlayerSettings settings = testSettings();
+        settings.video = playerVideoConfiguration(hardwareAcceleration);
+        MpvPlayer player(settings);
+        QCOMPARE(mpvProperty(player, "hwdec"), hwdec);
+        // Idle and paused, no picture until a video output can draw; then the configured track.
+        QCOMPARE(mpvProperty(player, "idle"), QStringLiteral("yes"));
+        QCOMPARE(mpvProperty(player, "pause"), QStringLiteral("yes"));
+        QCOMPARE(mpvProperty(player, "vid"), QStringLiteral("no"));
+        player.attachVideoOutput();
+        player.videoOutputReady();
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(player, "vid"), settings.video.vid, 5000);
+        player.detachVideoOutput();
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(player, "vid"), QStringLiteral("no"), 5000);
+    }
+
+    // The open path of a page: probe the address, then open where it leads with the headers of
+    // the address the user chose (its origin as referer), not of the redirect target.
+    void opensTheResolvedAddressWithTheHeadersOfTheChosenOne() {
+        test::LoopbackHttpServer portal;
+        m_server->clearRequests();
+        portal.setRoute("/live/1.ts",
+                        test::HttpResponse::redirect(m_server->url("/media/single.ts").toUtf8()));
+        const QString chosen = portal.url("/live/1.ts");
+        const QString resolved = test::awaitTask(resolvedStreamUrl(chosen), 30000);
+        QCOMPARE(resolved, m_server->url("/media/single.ts"));
+
+        MpvPlayer player(testSettings());
+        player.stop();
+        player.open(resolved, streamHttpHeaders(chosen), true);
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.position() > 300ms, 10000);
+        const QList<test::HttpRequest> requests = m_server->requestsTo("/media/single.ts");
+        QVERIFY(requests.size() >= 2); // the probe's and the player's
+        for (const test::HttpRequest& request : requests) {
+            QCOMPARE(request.header("referer"), portal.baseUrl().toUtf8());
+            QCOMPARE(request.header("user-agent"), QByteArray("VLC/3.0.20 LibVLC/3.0.20"));
+        }
+        QCOMPARE(portal.requestsTo("/live/1.ts").size(), 1);
     }
 
     void reportsPlaybackStateOnlyOnChange() {

@@ -163,8 +163,9 @@ private slots:
         stored.totalWatchTime = 3600s;
         test::awaitTask(PlaybackDataStore().saveUsage(stored));
 
+        // Called right after construction: the load usually still runs on its worker (it may win
+        // the race, so that is not asserted); either way the count builds on the stored one.
         PlaybackDataController controller;
-        QVERIFY(!controller.isLoadFinished());
         test::awaitTask(controller.recordChannelStart("pl1:live:1", std::nullopt));
         QCOMPARE(controller.state().channelUsage.value("pl1:live:1").playCount, 51);
         QCOMPARE(controller.state().channelUsage.value("pl1:live:1").totalWatchTime, microseconds(3600s));

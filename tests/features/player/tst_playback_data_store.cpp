@@ -20,8 +20,9 @@ QString playbackDir() {
     return AppDataDirectory::childDirectory(QStringLiteral("playback"));
 }
 
-QDateTime localTime(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms));
+DateTime localTime(int year, int month, int day, int hour, int minute, int second, int ms = 0, int us = 0) {
+    const QDateTime time(QDate(year, month, day), QTime(hour, minute, second, ms));
+    return DateTime::fromMicrosecondsSinceEpoch(time.toMSecsSinceEpoch() * 1000 + us);
 }
 
 } // namespace
@@ -132,11 +133,42 @@ private slots:
             QCOMPARE(std::chrono::duration_cast<std::chrono::milliseconds>(record.position).count(),
                      positionMs);
             QCOMPARE(record.title, title);
-            QCOMPARE(record.updatedAt.toMSecsSinceEpoch(), updatedAtMs);
-            QCOMPARE(record.updatedAt.timeSpec(), Qt::LocalTime);
+            QCOMPARE(record.updatedAt.microsecondsSinceEpoch(), updatedAtMs * 1000);
+            QVERIFY(!record.updatedAt.isUtc());
         } catch (const AppError& e) {
             QVERIFY2(!accepted, qPrintable(e.message()));
             QCOMPARE(e.kind(), AppError::Kind::Format);
+        }
+    }
+
+    // Stored times are local and read back equal to the microsecond; a time with a zone, as another
+    // writer might leave it, is read as the same moment in local time.
+    void timestamps_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("milliseconds") << "2025-03-07T18:30:05.123"
+                                      << "2025-03-07T18:30:05.123";
+        QTest::newRow("microseconds") << "2025-03-07T18:30:05.123456"
+                                      << "2025-03-07T18:30:05.123456";
+        QTest::newRow("whole seconds") << "2025-03-07T18:30:05"
+                                       << "2025-03-07T18:30:05.000";
+        QTest::newRow("date only") << "2025-03-07"
+                                   << "2025-03-07T00:00:00.000";
+        const QDateTime utc(QDate(2025, 3, 7), QTime(17, 30, 5, 123), Qt::UTC);
+        QTest::newRow("utc becomes local")
+            << "2025-03-07T17:30:05.123Z" << utc.toLocalTime().toString("yyyy-MM-dd'T'HH:mm:ss.zzz");
+        QTest::newRow("not a date") << "yesterday" << QString();
+        QTest::newRow("day out of range") << "2025-02-30T10:00:00" << QString();
+    }
+    void timestamps() {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        const auto parsed = parsePlaybackTimestamp(text);
+        QCOMPARE(parsed.has_value(), !written.isNull());
+        if (parsed) {
+            QVERIFY(!parsed->isUtc());
+            QCOMPARE(formatPlaybackTimestamp(*parsed), written);
+            QCOMPARE(parsePlaybackTimestamp(written), parsed);
         }
     }
 
@@ -231,7 +263,7 @@ private slots:
         QCOMPARE(loaded.size(), 2);
         QCOMPARE(loaded[0].channelId, QStringLiteral("abc"));
         QCOMPARE(loaded[0].totalWatchTime, std::chrono::microseconds(59s));
-        QCOMPARE(loaded[0].lastPlayedAt, std::optional<QDateTime>(localTime(2025, 1, 2, 3, 4, 5, 6)));
+        QCOMPARE(loaded[0].lastPlayedAt, std::optional<DateTime>(localTime(2025, 1, 2, 3, 4, 5, 6)));
         QCOMPARE(loaded[1].channelId, QStringLiteral("x"));
         QVERIFY(!loaded[1].lastPlayedAt.has_value());
         QCOMPARE(loaded[1].playCount, 0);
@@ -251,7 +283,12 @@ private slots:
             file, R"({"channelId":"ch","groupId":"News","openedAt":"2024-05-01T08:00:00.000123"})");
         const auto withGroup = test::awaitTask(store.loadLastLive());
         QCOMPARE(withGroup->groupId, std::optional<QString>("News"));
-        QCOMPARE(withGroup->openedAt, localTime(2024, 5, 1, 8, 0, 0));
+        QCOMPARE(withGroup->openedAt, localTime(2024, 5, 1, 8, 0, 0, 0, 123));
+        // Written back unchanged, to the microsecond.
+        test::awaitTask(store.saveLastLive(*withGroup));
+        QCOMPARE(
+            TempDataDir::readFile(file),
+            QByteArray(R"({"channelId":"ch","groupId":"News","openedAt":"2024-05-01T08:00:00.000123"})"));
 
         TempDataDir::writeFile(file, R"([1,2])");
         QVERIFY(!test::awaitTask(store.loadLastLive()).has_value());

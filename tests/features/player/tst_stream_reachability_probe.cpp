@@ -4,20 +4,24 @@
 #include "support/loopback_http_server.h"
 
 #include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
+#include <vector>
 
 using namespace solvanta;
 using namespace std::chrono_literals;
 
 namespace {
 
-const PlayerRequestHeaders headers{
-    {"user-agent", "VLC/3.0.20 LibVLC/3.0.20"}, {"accept", "*/*"}, {"connection", "keep-alive"}};
-
 QString probe(const QString& address, StreamProbeLimits limits = {}) {
-    return test::awaitTask(resolvedStreamUrl(address, headers, limits), 30000);
+    return test::awaitTask(resolvedStreamUrl(address, limits), 30000);
 }
 
 } // namespace
@@ -37,13 +41,18 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.at(0).method, QByteArray("GET"));
         QCOMPARE(requests.at(0).target, QByteArray("/live.ts?token=a%20b"));
-        QList<QByteArray> names = requests.at(0).headerNames();
-        names.removeIf([](const QByteArray& name) {
-            return name != "range" && name != "user-agent" && name != "accept" && name != "connection";
-        });
-        QCOMPARE(names, (QList<QByteArray>{"range", "user-agent", "accept", "connection"}));
-        QCOMPARE(requests.at(0).header("range"), QByteArray("bytes=0-1"));
-        QCOMPARE(requests.at(0).header("user-agent"), QByteArray("VLC/3.0.20 LibVLC/3.0.20"));
+        // The range first, then the stream headers of the address in their order and exact case,
+        // the referer being the address's origin; the client adds only what was not set.
+        QList<QByteArray> sent;
+        for (const auto& [name, value] : requests.at(0).headers) {
+            if (name == "range" || name == "user-agent" || name == "accept" || name == "connection" ||
+                name == "referer") {
+                sent << name + ": " + value;
+            }
+        }
+        const QByteArray origin = m_server->baseUrl().toUtf8();
+        QCOMPARE(sent, (QList<QByteArray>{"range: bytes=0-1", "user-agent: VLC/3.0.20 LibVLC/3.0.20",
+                                          "accept: */*", "connection: keep-alive", "referer: " + origin}));
     }
 
     void followsRedirectsUpToTheLimit_data() {
@@ -59,9 +68,11 @@ private slots:
         for (int i = 0; i < redirects; ++i) {
             // Relative and absolute targets alternate; both are resolved against the current hop.
             const QByteArray next = "/hop" + QByteArray::number(i + 1);
+            // Each hop also sets a cookie, which the next request must not carry.
             m_server->setRoute("/hop" + QByteArray::number(i),
                                test::HttpResponse::redirect(i % 2 == 0 ? next : m_server->url(next).toUtf8(),
-                                                            i % 3 == 0 ? 302 : 301));
+                                                            i % 3 == 0 ? 302 : 301)
+                                   .withHeader("Set-Cookie", "hop=" + QByteArray::number(i) + "; Path=/"));
         }
         const QByteArray last = "/hop" + QByteArray::number(redirects);
         m_server->setRoute(last, test::HttpResponse::ok("ts", "video/mp2t"));
@@ -70,7 +81,10 @@ private slots:
         for (const test::HttpRequest& request : m_server->requests()) {
             QCOMPARE(request.header("range"), QByteArray("bytes=0-1"));
             QCOMPARE(request.header("user-agent"), QByteArray("VLC/3.0.20 LibVLC/3.0.20"));
+            QCOMPARE(request.header("referer"), m_server->baseUrl().toUtf8());
+            QVERIFY(request.header("cookie").isEmpty());
         }
+        QCOMPARE(m_server->requests().size(), qMin(redirects, StreamProbeLimits{}.maxRedirects) + 1);
     }
 
     void keepsTheAddressWhenNothingToResolve_data() {
@@ -129,6 +143,37 @@ private slots:
         QCOMPARE(probe(address), address);
         QVERIFY2(clock.elapsed() >= 9900 && clock.elapsed() < 11500,
                  qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void connectLimitStrikesOnAHangingConnection() {
+        QCOMPARE(StreamProbeLimits{}.connect, 6000ms);
+        QCOMPARE(StreamProbeLimits{}.headers, 10000ms);
+        QCOMPARE(StreamProbeLimits{}.maxRedirects, 5);
+        // A listener that never accepts, its queue filled: a further connection attempt hangs.
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(local);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&local), length) == 0);
+        QVERIFY(::listen(listener, 0) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length) == 0);
+        std::vector<std::unique_ptr<QTcpSocket>> fillers;
+        for (int i = 0; i < 3; ++i) {
+            fillers.push_back(std::make_unique<QTcpSocket>());
+            fillers.back()->connectToHost(QStringLiteral("127.0.0.1"), ntohs(local.sin_port));
+            fillers.back()->waitForConnected(300);
+        }
+        StreamProbeLimits limits;
+        limits.connect = 300ms;
+        const QString address = QStringLiteral("http://127.0.0.1:%1/live.ts").arg(ntohs(local.sin_port));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(probe(address, limits), address);
+        const qint64 elapsed = clock.elapsed();
+        ::close(listener);
+        QVERIFY2(elapsed >= 290 && elapsed < 3000, qPrintable(QString::number(elapsed)));
     }
 
     void theHeaderLimitCoversTheWholeRedirectChain() {

@@ -60,21 +60,31 @@ QList<QUrl> m3uCandidateUris(const QUrl& uri) {
     return candidates;
 }
 
+HttpHeaderList m3uRequestHeaders(const M3uDownloadProfile& profile) {
+    return {{"user-agent", profile.userAgent},
+            {"accept", profile.accept},
+            {"connection", "keep-alive"},
+            {"cache-control", "no-cache"}};
+}
+
 QCoro::Task<QByteArray> openM3uUrlWithProfile(QUrl uri, M3uDownloadProfile profile, HttpGetLimits limits) {
-    const HttpHeaderList headers{{"user-agent", profile.userAgent},
-                                 {"accept", profile.accept},
-                                 {"connection", "keep-alive"},
-                                 {"cache-control", "no-cache"}};
-    co_return co_await httpGet(uri, headers, limits);
+    co_return co_await httpGet(uri, m3uRequestHeaders(profile), limits);
 }
 
 QCoro::Task<QByteArray> openM3uUrl(QUrl uri, HttpGetLimits limits) {
+    M3uAttempt attempt = [limits](QUrl candidate, M3uDownloadProfile profile) {
+        return openM3uUrlWithProfile(std::move(candidate), std::move(profile), limits);
+    };
+    return tryM3uCandidates(std::move(uri), std::move(attempt));
+}
+
+QCoro::Task<QByteArray> tryM3uCandidates(QUrl uri, M3uAttempt attempt) {
     std::exception_ptr lastFailure;
     bool lastWasTransfer = false;
     for (const QUrl& candidate : m3uCandidateUris(uri)) {
         for (const M3uDownloadProfile& profile : m3uDownloadProfiles()) {
             try {
-                co_return co_await openM3uUrlWithProfile(candidate, profile, limits);
+                co_return co_await attempt(candidate, profile);
             } catch (const AppError& error) {
                 lastFailure = std::current_exception();
                 lastWasTransfer = error.kind() == AppError::Kind::Download;

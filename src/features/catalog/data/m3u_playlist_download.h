@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <array>
+#include <functional>
 
 namespace solvanta {
 
@@ -32,6 +33,10 @@ inline constexpr QStringView kPlaylistNotLoadedMessage = u"Playlist konnte nicht
 // "m3u8" (any case), the same address with the other output, all other parameters kept in order.
 QList<QUrl> m3uCandidateUris(const QUrl& uri);
 
+// The request headers of an attempt with `profile`: "user-agent", "accept", "connection: keep-alive",
+// "cache-control: no-cache", in this order.
+HttpHeaderList m3uRequestHeaders(const M3uDownloadProfile& profile);
+
 // One attempt: GET with the identity's "user-agent" and "accept", "connection: keep-alive" and
 // "cache-control: no-cache"; redirects followed. A status outside 200..299 fails with "HTTP " + status.
 QCoro::Task<QByteArray> openM3uUrlWithProfile(QUrl uri, M3uDownloadProfile profile,
@@ -41,5 +46,10 @@ QCoro::Task<QByteArray> openM3uUrlWithProfile(QUrl uri, M3uDownloadProfile profi
 // fail, the last failure is passed on when it is a failure of the transfer (connection, TLS,
 // time-out, status), otherwise AppError (download) "Playlist konnte nicht geladen werden." with `uri`.
 QCoro::Task<QByteArray> openM3uUrl(QUrl uri, HttpGetLimits limits = kM3uAttemptLimits);
+
+// The order of attempts and the final failure of openM3uUrl, with each attempt made by `attempt`
+// (the source test reads only the beginning of a playlist, with the same candidates and profiles).
+using M3uAttempt = std::function<QCoro::Task<QByteArray>(QUrl candidate, M3uDownloadProfile profile)>;
+QCoro::Task<QByteArray> tryM3uCandidates(QUrl uri, M3uAttempt attempt);
 
 } // namespace solvanta

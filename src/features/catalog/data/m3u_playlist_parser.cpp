@@ -14,44 +14,6 @@ using m3u::ExtinfAttributes;
 constexpr QStringView kExtinf = u"#EXTINF:";
 constexpr QStringView kHlsTag = u"#EXT-X-";
 
-// Walks the text line by line, trimmed, without copying it. Lines end at "\n", "\r\n" or "\r"; a
-// text without any "\r" (nearly all playlists) is split with the library's vectorised search.
-class LineReader {
-public:
-    explicit LineReader(QStringView text)
-        : m_text(text)
-        , m_hasCarriageReturns(text.contains(u'\r')) {}
-
-    bool next(QStringView& line) {
-        const qsizetype n = m_text.size();
-        if (m_pos >= n) {
-            return false; // a final line break ends the last line; it starts no empty one
-        }
-        if (!m_hasCarriageReturns) {
-            qsizetype end = m_text.indexOf(u'\n', m_pos);
-            if (end < 0) {
-                end = n;
-            }
-            line = m3u::trimmed(m_text.sliced(m_pos, end - m_pos));
-            m_pos = end + 1;
-            return true;
-        }
-        const char16_t* data = reinterpret_cast<const char16_t*>(m_text.data());
-        qsizetype end = m_pos;
-        while (end < n && data[end] != u'\n' && data[end] != u'\r') {
-            ++end;
-        }
-        line = m3u::trimmed(m_text.sliced(m_pos, end - m_pos));
-        m_pos = end + ((end + 1 < n && data[end] == u'\r' && data[end + 1] == u'\n') ? 2 : 1);
-        return true;
-    }
-
-private:
-    QStringView m_text;
-    qsizetype m_pos = 0;
-    bool m_hasCarriageReturns;
-};
-
 IptvEntry hlsEntry(const QString& playlistId, const QString& sourceUrl, const QString& fallbackName) {
     IptvEntry::Fields f;
     f.id = playlistId + QStringLiteral("-hls");
@@ -125,7 +87,7 @@ IptvEntry entryFrom(QStringView extinf, QStringView urlLine, const QString& play
 } // namespace
 
 bool isHlsMediaPlaylist(QStringView text) {
-    LineReader lines(text);
+    m3u::LineReader lines(text);
     QStringView line;
     while (lines.next(line)) {
         if (line.startsWith(kHlsTag)) {
@@ -153,7 +115,7 @@ CatalogImportResult parseM3uText(QStringView text, const QString& playlistId,
     result.entries.reserve(text.size() / 150 + 1);
     M3uEntryClassifier classifier;
     GroupTexts groups;
-    LineReader lines(text);
+    m3u::LineReader lines(text);
     QStringView line;
     QStringView pending;
     bool hasPending = false;

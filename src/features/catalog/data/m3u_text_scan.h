@@ -51,6 +51,50 @@ constexpr bool equalsAsciiNoCase(QStringView s, QStringView lowerAscii) noexcept
     return true;
 }
 
+// Walks a text line by line without copying it. Lines end at "\n", "\r\n" or "\r"; a final line
+// break starts no empty line. Lines are trimmed unless `keepWhiteSpace` is set (the source test
+// pairs lines as they are). A text without any "\r" (nearly all playlists) is split with the
+// library's vectorised search.
+class LineReader {
+public:
+    explicit LineReader(QStringView text, bool keepWhiteSpace = false)
+        : m_text(text)
+        , m_hasCarriageReturns(text.contains(u'\r'))
+        , m_keepWhiteSpace(keepWhiteSpace) {}
+
+    bool next(QStringView& line) {
+        const qsizetype n = m_text.size();
+        if (m_pos >= n) {
+            return false;
+        }
+        qsizetype end = m_pos;
+        qsizetype nextPos = 0;
+        if (!m_hasCarriageReturns) {
+            end = m_text.indexOf(u'\n', m_pos);
+            if (end < 0) {
+                end = n;
+            }
+            nextPos = end + 1;
+        } else {
+            const char16_t* data = reinterpret_cast<const char16_t*>(m_text.data());
+            while (end < n && data[end] != u'\n' && data[end] != u'\r') {
+                ++end;
+            }
+            nextPos = end + ((end + 1 < n && data[end] == u'\r' && data[end + 1] == u'\n') ? 2 : 1);
+        }
+        const QStringView raw = m_text.sliced(m_pos, end - m_pos);
+        line = m_keepWhiteSpace ? raw : trimmed(raw);
+        m_pos = nextPos;
+        return true;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+    bool m_hasCarriageReturns;
+    bool m_keepWhiteSpace;
+};
+
 // A decimal whole number with an optional sign ("+7", "-3", "2019"); none for anything else,
 // including numbers outside the range of int.
 std::optional<int> parseDecimalInt(QStringView s) noexcept;

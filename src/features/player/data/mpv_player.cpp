@@ -47,7 +47,7 @@ std::vector<Option> startOptions(const MpvPlayerSettings& settings) {
         {"vid", "no"},
         {"vo", "libmpv"},
         {"ytdl", "no"},
-        {"hwdec", settings.hwdec.toUtf8()},
+        {"hwdec", settings.video.hwdec.toUtf8()},
         {"network-timeout", "5"},
         {"keep-open", "yes"},
         {"cache", "yes"},
@@ -141,6 +141,7 @@ MpvPlayer::MpvPlayer(const MpvPlayerSettings& settings, QObject* parent)
     : QObject(parent)
     , m_core(MpvCore::create())
     , m_wakeupGuard(std::make_shared<WakeupGuard>()) {
+    m_selectedTracks.video = settings.video.vid;
     mpv_handle* handle = m_core->handle();
     for (const Option& option : startOptions(settings)) {
         const int result = mpv_set_option_string(handle, option.name, option.value.constData());

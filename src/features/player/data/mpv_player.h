@@ -1,11 +1,12 @@
 #pragma once
 
 #include "features/player/data/player_tracks.h"
+#include "features/player/data/player_video_configuration.h"
+#include "features/player/data/stream_http_headers.h"
 #include "features/player/data/video_picture_layout.h"
 
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QString>
 
 #include <chrono>
@@ -18,12 +19,14 @@ namespace solvanta {
 
 class MpvCore;
 
-// Request headers for one media, in the order they are sent: (name, value).
-using PlayerRequestHeaders = QList<QPair<QString, QString>>;
+// Request headers for one media, in the order they are sent: `streamHttpHeaders` of the address.
+using PlayerRequestHeaders = QList<HttpHeader>;
 
 struct MpvPlayerSettings {
-    QString hwdec = QStringLiteral("auto"); // libmpv "hwdec": "auto" or "no"
-    QString audioOutput;                    // libmpv "ao"; empty keeps libmpv's choice ("null" in tests)
+    // Hardware decoding ("hwdec") and the video track once an output is attached ("vid"): the
+    // page passes `playerVideoConfiguration` of the preference as it is when the player is created.
+    PlayerVideoConfiguration video = playerVideoConfiguration(true);
+    QString audioOutput; // libmpv "ao"; empty keeps libmpv's choice ("null" in tests)
 };
 
 // One libmpv player: created idle and paused with the video track off until a video output is
@@ -42,8 +45,9 @@ public:
     explicit MpvPlayer(const MpvPlayerSettings& settings = {}, QObject* parent = nullptr);
     ~MpvPlayer() override;
 
-    // Loads the address with these request headers, playing at once or staying paused. With a
-    // video output attached whose drawing is not ready yet, the load waits for it.
+    // Loads the address with these request headers, playing at once or staying paused. The headers
+    // are `streamHttpHeaders` of the address before the probe resolved it. With a video output
+    // attached whose drawing is not ready yet, the load waits for it.
     void open(const QString& url, const PlayerRequestHeaders& headers, bool play);
     void stop();
     void play();

@@ -17,10 +17,10 @@ struct StreamProbeLimits {
 };
 
 // Follows the redirects of a stream address so that the player opens where the server sends it.
-// Asks for the first two bytes with the stream's request headers, never reads the body and drops
-// the connection as soon as the headers are in. Returns the last redirect target, or the address
-// unchanged when there was no redirect or anything failed (the response status is not checked).
-QCoro::Task<QString> resolvedStreamUrl(QString address, PlayerRequestHeaders headers,
-                                       StreamProbeLimits limits = {});
+// Asks for the first two bytes with "range" and then `streamHttpHeaders` of the address (the same
+// headers on every hop), never reads the body and drops the connection as soon as the headers are
+// in. Returns the last redirect target, or the address unchanged when there was no redirect or
+// anything failed (the response status is not checked).
+QCoro::Task<QString> resolvedStreamUrl(QString address, StreamProbeLimits limits = {});
 
 } // namespace solvanta

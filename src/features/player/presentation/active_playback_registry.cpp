@@ -5,7 +5,6 @@
 #include <QTimer>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <memory>
@@ -29,15 +28,6 @@ std::vector<Registration>& registrations() {
 ActivePlaybackRegistry::TimeoutWaiter& customWaiter() {
     static ActivePlaybackRegistry::TimeoutWaiter waiter;
     return waiter;
-}
-
-QCoro::Task<void> waitOnTimer(std::chrono::milliseconds limit) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    // A coarse timer may fire early; the cut-off must not come before its time.
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.start(limit);
-    co_await qCoro(timer).waitForTimeout();
 }
 
 // Whichever of the action and the time limit ends first opens the gate; the other may still run.
@@ -64,7 +54,7 @@ QCoro::Task<void> runAction(ActivePlaybackRegistry::StopAction action, Gate gate
 QCoro::Task<void> runLimit(ActivePlaybackRegistry::TimeoutWaiter waiter, std::chrono::milliseconds limit,
                            Gate gate) {
     try {
-        auto expiry = waiter ? waiter(limit) : waitOnTimer(limit);
+        auto expiry = waiter(limit);
         co_await std::move(expiry);
     } catch (...) {
     }
@@ -76,8 +66,21 @@ QCoro::Task<void> runWithin(ActivePlaybackRegistry::StopAction action, std::chro
     gate->start();
     QFuture<void> opened = gate->future();
     runAction(std::move(action), gate);
-    if (!opened.isFinished()) {
-        runLimit(customWaiter(), limit, gate);
+    if (opened.isFinished()) {
+        co_return;
+    }
+    // The real cut-off is a plain timer that goes with this call, so that nothing keeps waiting
+    // for the limit once the action has ended in time.
+    std::unique_ptr<QTimer> cutOff;
+    if (const auto& waiter = customWaiter()) {
+        runLimit(waiter, limit, gate);
+    } else {
+        cutOff = std::make_unique<QTimer>();
+        cutOff->setSingleShot(true);
+        // A coarse timer may fire early; the cut-off must not come before its time.
+        cutOff->setTimerType(Qt::PreciseTimer);
+        QObject::connect(cutOff.get(), &QTimer::timeout, [gate] { open(gate); });
+        cutOff->start(limit);
     }
     co_await opened;
 }

@@ -120,7 +120,7 @@ QCoro::Task<void> PlaybackDataController::saveProgress(PlayerSession session, mi
     record.title = session.title;
     record.position = position;
     record.duration = duration;
-    record.updatedAt = QDateTime::currentDateTime();
+    record.updatedAt = DateTime::now();
     record.completed = isCompleted(position, duration);
     record.seriesId = session.seriesId;
     record.seasonNumber = session.seasonNumber;
@@ -166,12 +166,12 @@ QCoro::Task<void> PlaybackDataController::recordChannelStart(QString channelId,
     started.channelId = channelId;
     started.playCount = (known ? old->playCount : 0) + 1;
     started.totalWatchTime = known ? old->totalWatchTime : microseconds::zero();
-    started.lastPlayedAt = QDateTime::currentDateTime();
+    started.lastPlayedAt = DateTime::now();
 
     LastLiveSelection selection;
     selection.channelId = channelId;
     selection.groupId = std::move(groupId);
-    selection.openedAt = QDateTime::currentDateTime();
+    selection.openedAt = DateTime::now();
 
     auto usage = m_state.channelUsage;
     usage.insert(channelId, started);

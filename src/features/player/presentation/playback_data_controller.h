@@ -5,6 +5,7 @@
 #include "features/player/data/playback_data_store.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,6 +21,8 @@ namespace solvanta {
 // the UI thread.
 class PlaybackDataController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through AppContext.playbackData")
     Q_PROPERTY(bool loaded READ isLoaded NOTIFY stateChanged)
 public:
     explicit PlaybackDataController(PlaybackDataStore store = PlaybackDataStore(), QObject* parent = nullptr);

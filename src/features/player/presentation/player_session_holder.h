@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -16,11 +17,16 @@ namespace solvanta {
 // kept for the run; nothing clears them when the player closes. Every new value notifies watchers.
 class PlayerSessionHolder : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through AppContext.player")
+    Q_PROPERTY(bool hasSession READ hasSession NOTIFY sessionChanged FINAL)
+    Q_PROPERTY(int queueIndex READ queueIndex NOTIFY queueIndexChanged FINAL)
 public:
     explicit PlayerSessionHolder(QObject* parent = nullptr)
         : QObject(parent) {}
 
     const std::optional<PlayerSession>& session() const { return m_session; }
+    bool hasSession() const { return m_session.has_value(); }
     const QList<IptvEntry>& queue() const { return m_queue; }
     int queueIndex() const { return m_queueIndex; }
 

@@ -2,6 +2,7 @@
 // and items come and go while playing without a crash.
 #include "features/player/data/mpv_player.h"
 #include "features/player/presentation/mpv_video_item.h"
+#include "support/graphics_driver.h"
 #include "support/loopback_http_server.h"
 #include "support/stream_fixtures.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 MpvPlayerSettings testSettings() {
     MpvPlayerSettings settings;
-    settings.hwdec = QStringLiteral("no");
+    settings.video = playerVideoConfiguration(false);
     settings.audioOutput = QStringLiteral("null");
     return settings;
 }
@@ -272,6 +273,9 @@ private slots:
         QVERIFY2(dark > area / 2 && white > 100,
                  qPrintable(QStringLiteral("dark %1 white %2 of %3").arg(dark).arg(white).arg(area)));
     }
+
+    // Every case has drawn through the driver by now.
+    void cleanupTestCase() { test::keepGraphicsDriverLoaded(); }
 
 private:
     std::unique_ptr<test::StreamFixtures> m_fixtures;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "domain/models/playlist.h"
+#include "features/playlists/data/playlist_source_service.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+namespace solvanta {
+
+// The user's playlists for the whole run, and the only writer of "playlists.json" while the
+// application runs. Every operation replaces the whole list, publishes it (stateChanged) and saves
+// it; the operation's task completes after the save and passes a failed save on. Exactly one
+// playlist is active whenever the list is not empty. Re-tests never let a stale result overwrite a
+// newer one, nor a result for an edited source overwrite the edit. Created by AppContext on first
+// use; starts reading the file at once.
+class PlaylistsController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through AppContext.playlists")
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged FINAL)
+    Q_PROPERTY(int count READ count NOTIFY stateChanged FINAL)
+
+public:
+    explicit PlaylistsController(QObject* parent = nullptr);
+    // With a chosen tester (tests shorten its limits).
+    explicit PlaylistsController(PlaylistSourceService tester, QObject* parent = nullptr);
+
+    const QList<Playlist>& state() const noexcept { return m_state; }
+    // The start sequence has finished (or reading the file failed).
+    bool loaded() const noexcept { return m_loaded; }
+    int count() const noexcept { return int(m_state.size()); }
+
+    // Every existing playlist becomes inactive; `playlist` is appended as the active one.
+    QCoro::Task<void> add(Playlist playlist);
+    // The playlist with the same id is replaced by `playlist`, keeping the old record's active flag.
+    QCoro::Task<void> update(Playlist playlist);
+    // Drops every playlist with `id`; when the first one dropped was active, the first remaining
+    // playlist becomes the only active one.
+    QCoro::Task<void> remove(QString id);
+    // The playlist with `id` becomes active, all others inactive.
+    QCoro::Task<void> setActive(QString id);
+    // Tests the playlist's source again and stores the result, unless a newer re-test of the same
+    // playlist was started or its source was edited meanwhile.
+    QCoro::Task<void> retest(QString id);
+
+    // Exactly one active playlist: the first enabled one, or the first when none is.
+    static QList<Playlist> normalizeActive(const QList<Playlist>& playlists);
+    // Same type, source, user name and password.
+    static bool sameSource(const Playlist& a, const Playlist& b);
+
+signals:
+    void stateChanged();
+    // The start sequence has finished; operations called before it wait for it.
+    void startFinished();
+
+private:
+    QCoro::Task<void> start();
+    QCoro::Task<void> refreshMissingExpiry();
+    // Waits for the start sequence, so an early change is made to the stored list, not replacing it.
+    QCoro::Task<void> untilLoaded();
+    void setState(QList<Playlist> next);
+    QCoro::Task<void> persist();
+
+    PlaylistSourceService m_tester;
+    QList<Playlist> m_state;
+    QHash<QString, int> m_retestGenerations;
+    bool m_loaded = false;
+    // Reading the file failed: changes stay in memory and never replace the unreadable file.
+    bool m_saveBlocked = false;
+};
+
+} // namespace solvanta
