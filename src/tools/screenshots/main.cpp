@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -82,11 +83,30 @@ int main(int argc, char* argv[]) {
         if (!QTest::qWaitForWindowExposed(window)) {
             return 1;
         }
+        // The frame decides between sidebar and slide-in menu from its width: wait for the
+        // window's size to reach it first.
+        if (!QTest::qWaitFor([&] { return iptvApp->property("width").toInt() == shot.width; }, 5000)) {
+            std::fprintf(stderr, "the window did not reach a width of %d\n", shot.width);
+            return 1;
+        }
+        QTest::qWait(300); // page transition
         if (shot.menuOpen) {
             QObject* shell = iptvApp->property("shell").value<QObject*>();
-            QMetaObject::invokeMethod(shell->property("menu").value<QObject*>(), "open");
+            QObject* menu = shell->property("menu").value<QObject*>();
+            // Pressed like a user would: the button hides while the menu is open.
+            auto* button = shell->findChild<QQuickItem*>(QStringLiteral("menuButton"));
+            if (!button || !button->isVisible()) {
+                std::fprintf(stderr, "no floating menu button\n");
+                return 1;
+            }
+            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+            if (!QTest::qWaitFor([&] { return menu->property("position").toDouble() >= 1.0; }, 5000)) {
+                std::fprintf(stderr, "the menu did not open\n");
+                return 1;
+            }
         }
-        QTest::qWait(600); // page and menu transitions
+        QTest::qWait(300); // the last frame on screen
         const QString path = out.filePath(QString::fromLatin1(shot.name));
         if (!window->grabWindow().save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

@@ -8,16 +8,30 @@ class MediaArtworkTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void sameSeedSamePicture_data() {
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<QColor>>("colors");
+        const QList<QColor> theme{QColor(0x16, 0x8B, 0xFF), QColor(0x06, 0x11, 0x1D)};
+        QTest::newRow("poster") << "movie:Arrival" << QSize(200, 300) << theme;
+        QTest::newRow("wide backdrop") << "series:Dark" << QSize(320, 180) << theme;
+        QTest::newRow("three colours")
+            << "live:42" << QSize(120, 120) << QList<QColor>{Qt::darkRed, Qt::darkBlue, Qt::black};
+        QTest::newRow("empty seed") << "" << QSize(200, 300) << theme;
+        QTest::newRow("arabic seed") << QString::fromUtf8("قناة") << QSize(200, 300) << theme;
+    }
     void sameSeedSamePicture() {
-        const QList<QColor> colors{QColor(0x16, 0x8B, 0xFF), QColor(0x06, 0x11, 0x1D)};
-        const quint32 seed = MediaArtworkPainter::seedHash(QStringLiteral("movie:Arrival"));
-        const QImage a = MediaArtworkPainter::render(QSize(200, 300), colors, seed);
-        const QImage b = MediaArtworkPainter::render(QSize(200, 300), colors, seed);
+        QFETCH(QString, seed);
+        QFETCH(QSize, size);
+        QFETCH(QList<QColor>, colors);
+        const quint32 hash = MediaArtworkPainter::seedHash(seed);
+        const QImage a = MediaArtworkPainter::render(size, colors, hash);
+        const QImage b = MediaArtworkPainter::render(size, colors, hash);
         QCOMPARE(a, b);
-        QVERIFY(a !=
-                MediaArtworkPainter::render(QSize(200, 300), colors,
-                                            MediaArtworkPainter::seedHash(QStringLiteral("movie:Dune"))));
-        QVERIFY(a != MediaArtworkPainter::render(QSize(200, 300), {Qt::red, Qt::black}, seed));
+        // Another seed or other colours give another picture.
+        QVERIFY(a != MediaArtworkPainter::render(size, colors,
+                                                 MediaArtworkPainter::seedHash(seed + QLatin1Char('x'))));
+        QVERIFY(a != MediaArtworkPainter::render(size, {Qt::red, Qt::black}, hash));
     }
 
     void seedHashIsStableAcrossRuns() {
