@@ -1,16 +1,25 @@
-// Catalog import speed: parsing an M3U text and converting Xtream answers into catalog entries, on
-// generated Xtream-like data. Prints the best and median of several runs and compares them with the
-// targets; the exit status is 0 either way (the figures are the result).
+// Catalog import speed and memory: parsing an M3U text and converting Xtream answers into catalog
+// entries, on generated Xtream-like data, and the peak memory of a command-line import. Prints the
+// best and median of several runs and compares them with the targets; the exit status is 0 either
+// way (the figures are the result).
 #include "catalog_data_generator.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
 #include "features/catalog/data/xtream_catalog_converter.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <vector>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace solvanta;
 
@@ -64,28 +73,27 @@ void report(const char* what, qsizetype entries, qsizetype bytes, const Timing& 
     std::printf("\n");
 }
 
-Timing benchParse(const QString& text, int runs) {
-    return measure(runs, [&] { return parseM3uText(text, QStringLiteral("bench"), std::nullopt); });
-}
-
 constexpr int kRuns = 7;
 
 void benchM3u() {
-    // M3U: 100,000 and 200,000 entries.
+    // M3U: 100,000 and 200,000 entries, parsed from the UTF-8 bytes as an import does.
     const QByteArray m3u100 = bench::generateXtreamM3u(100000, 1);
     const QByteArray m3u200 = bench::generateXtreamM3u(200000, 2);
-    const QString text100 = QString::fromUtf8(m3u100);
-    const QString text200 = QString::fromUtf8(m3u200);
-    const qsizetype entries100 = parseM3uText(text100, QStringLiteral("bench")).count;
-    const qsizetype entries200 = parseM3uText(text200, QStringLiteral("bench")).count;
-    const Timing p100 = benchParse(text100, kRuns);
-    const Timing p200 = benchParse(text200, kRuns);
+    const auto parse = [](const QByteArray& bytes) {
+        return parseM3uUtf8(bytes, QStringLiteral("bench"));
+    };
+    const Timing p100 = measure(kRuns, [&] { return parse(m3u100); });
+    const Timing p200 = measure(kRuns, [&] { return parse(m3u200); });
+    report("parseM3uUtf8, 100,000 entries", parse(m3u100).count, m3u100.size(), p100, 80);
+    report("parseM3uUtf8, 200,000 entries", parse(m3u200).count, m3u200.size(), p200, 0);
     const double ratio = p200.bestMs / p100.bestMs;
-    report("parseM3uText, 100,000 entries", entries100, m3u100.size(), p100, 80);
-    report("parseM3uText, 200,000 entries", entries200, m3u200.size(), p200, 0);
     const double cpuRatio = p200.bestCpuMs / p100.bestCpuMs;
-    std::printf("parseM3uText 200k / 100k: wall %.2f, cpu %.2f  [target <= 2.2: wall %s, cpu %s]\n", ratio,
+    std::printf("parseM3uUtf8 200k / 100k: wall %.2f, cpu %.2f  [target <= 2.2: wall %s, cpu %s]\n", ratio,
                 cpuRatio, verdict(ratio <= 2.2), verdict(cpuRatio <= 2.2));
+    // For comparison: the same text decoded to UTF-16 first (the decoding itself not timed).
+    const QString text100 = QString::fromUtf8(m3u100);
+    const Timing t100 = measure(kRuns, [&] { return parseM3uText(text100, QStringLiteral("bench")); });
+    report("parseM3uText on a decoded text, 100,000 entries", parse(m3u100).count, m3u100.size(), t100, 0);
 }
 
 // Xtream: 30,000 live channels and 100,000 movies, from the downloaded texts to the entries.
@@ -99,15 +107,6 @@ void benchXtream() {
     const XtreamAccount account{QStringLiteral("bench"), QStringLiteral("http://line.example-iptv.com:8080"),
                                 QStringLiteral("user8841"), QStringLiteral("Zx81pQ42")};
     qsizetype xtreamEntries = 0;
-    const Timing fromText = measure(kRuns, [&] {
-        CatalogImportResult r = buildXtreamCatalog(
-            account, decodeXtreamList(liveText, XtreamListKind::live),
-            decodeXtreamList(vodText, XtreamListKind::movie),
-            decodeXtreamList(emptyList, XtreamListKind::series), decodeXtreamCategories(liveCategories),
-            decodeXtreamCategories(vodCategories), decodeXtreamCategories(emptyList));
-        xtreamEntries = r.count;
-        return r;
-    });
     const Timing fromBytes = measure(kRuns, [&] {
         CatalogImportResult r =
             buildXtreamCatalog(account, decodeXtreamList(answers.liveStreams, XtreamListKind::live),
@@ -115,20 +114,79 @@ void benchXtream() {
                                decodeXtreamList(QByteArrayLiteral("[]"), XtreamListKind::series),
                                decodeXtreamCategories(answers.liveCategories),
                                decodeXtreamCategories(answers.vodCategories), {});
+        xtreamEntries = r.count;
         return r;
     });
+    const Timing fromText = measure(kRuns, [&] {
+        CatalogImportResult r = buildXtreamCatalog(
+            account, decodeXtreamList(liveText, XtreamListKind::live),
+            decodeXtreamList(vodText, XtreamListKind::movie),
+            decodeXtreamList(emptyList, XtreamListKind::series), decodeXtreamCategories(liveCategories),
+            decodeXtreamCategories(vodCategories), decodeXtreamCategories(emptyList));
+        return r;
+    });
+    // The import decodes the downloaded UTF-8 bytes directly; decoded texts are converted back first.
+    report("Xtream answers to entries, from the downloaded UTF-8 bytes", xtreamEntries,
+           answers.liveStreams.size() + answers.vodStreams.size(), fromBytes, 150);
     report("Xtream answers to entries, from decoded texts", xtreamEntries,
-           answers.liveStreams.size() + answers.vodStreams.size(), fromText, 150);
-    report("Xtream answers to entries, from UTF-8 bytes", xtreamEntries,
-           answers.liveStreams.size() + answers.vodStreams.size(), fromBytes, 0);
+           answers.liveStreams.size() + answers.vodStreams.size(), fromText, 0);
+}
+
+// Peak resident memory of the command-line import of a 100,000-entry file, the whole process: read,
+// parse, print, with the shared libraries it loads. Measured on the child itself (its maximum
+// resident set size, as /usr/bin/time -v reports it), best of three.
+void benchCliMemory() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("catalog-100k.m3u"));
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bench::generateXtreamM3u(100000, 1)) < 0) {
+            std::printf("cannot write %s\n", qPrintable(file));
+            return;
+        }
+    }
+    // A forked child starts with the pages of this process and its peak counts them: give the
+    // generated text back first, and run this part before the others fill the heap.
+    malloc_trim(0);
+    const QByteArray cli =
+        (QCoreApplication::applicationDirPath() + QStringLiteral("/solvanta-cli")).toLocal8Bit();
+    const QByteArray source = file.toLocal8Bit();
+    long bestKb = 0;
+    for (int run = 0; run < 3; ++run) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+            execl(cli.constData(), cli.constData(), "import", "--type", "m3uFile", "--source",
+                  source.constData(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            std::printf("solvanta-cli import failed (build the solvanta-cli target)\n");
+            return;
+        }
+        bestKb = run == 0 ? usage.ru_maxrss : std::min(bestKb, usage.ru_maxrss);
+        g_sink += 1;
+    }
+    const double mb = bestKb / 1024.0;
+    std::printf(
+        "solvanta-cli import --type m3uFile, 100,000 entries: peak memory %.1f MB  [target <= 140 MB: %s]\n",
+        mb, verdict(mb <= 140));
 }
 
 } // namespace
 
-// Without an argument both parts run; "m3u" or "xtream" runs one.
+// Without an argument every part runs; "m3u", "xtream" or "cli" runs one.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString part = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (part.isEmpty() || part == u"cli") {
+        benchCliMemory();
+    }
     if (part.isEmpty() || part == u"m3u") {
         benchM3u();
     }

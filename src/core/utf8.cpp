@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <simdjson.h>
+
 namespace solvanta::utf8 {
 
 QString decodeStrict(const QByteArray& bytes) {
@@ -21,6 +23,17 @@ QString decodeLenient(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
+}
+
+bool isValid(QByteArrayView bytes) noexcept {
+    // Vectorised: a catalog-sized download is checked in a few milliseconds.
+    return simdjson::validate_utf8(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void checkStrict(const QByteArray& bytes) {
+    if (!isValid(bytes)) {
+        throw AppError::format(QStringLiteral("Invalid UTF-8"));
+    }
 }
 
 } // namespace solvanta::utf8

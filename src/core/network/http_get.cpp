@@ -103,6 +103,9 @@ QCoro::Task<QByteArray> get(QUrl uri, HttpHeaderList headers, HttpGetLimits limi
     bodyTimer->setSingleShot(true);
     bodyTimer->setTimerType(Qt::PreciseTimer);
     if (reading) {
+        // The transport reads ahead only this far, so a fast server does not fill memory with what
+        // would be cut anyway.
+        rawReply->setReadBufferSize(std::min<qint64>(reading->cut.maxBytes, 512 * 1024));
         QTimer* const bodyTimerRaw = bodyTimer.get();
         auto stop = [rawReply, reading, bodyTimerRaw] {
             reading->stopped = true;

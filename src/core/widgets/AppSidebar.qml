@@ -11,6 +11,10 @@ Rectangle {
     signal closeMenuRequested()
 
     color: AppTheme.dark.sidebarBackground
+    // Set here as well, since the slide-in menu is a popup that does not inherit the frame's
+    // mirroring.
+    LayoutMirroring.enabled: Texts.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     AppSidebarModel {
         id: navigation
@@ -110,6 +114,7 @@ Rectangle {
         contentItem: RowLayout {
             spacing: 12
             AppIcon {
+                objectName: "navIcon"
                 name: button.iconName
                 Layout.preferredWidth: 22
                 Layout.preferredHeight: 22
@@ -117,6 +122,7 @@ Rectangle {
                 Behavior on color { ColorAnimation { duration: button.animationMs } }
             }
             Text {
+                objectName: "navLabel"
                 Layout.fillWidth: true
                 text: button.label
                 elide: Text.ElideRight

@@ -57,6 +57,17 @@ class AppShellTest : public QObject {
         }
         return nullptr;
     }
+    static QQuickItem* childNamed(QQuickItem* parent, const char* name) {
+        QList<QQuickItem*> todo = parent->childItems();
+        while (!todo.isEmpty()) {
+            QQuickItem* item = todo.takeFirst();
+            if (item->objectName() == QLatin1String(name)) {
+                return item;
+            }
+            todo << item->childItems();
+        }
+        return nullptr;
+    }
     QObject* findObject(const QString& name) const { return m_window->findChild<QObject*>(name); }
 
     // The sidebar on screen: the fixed one, or the one in the slide-in menu.
@@ -263,6 +274,21 @@ private slots:
         m_window->setWidth(900);
         QObject* drawer = findObject(QStringLiteral("menuDrawer"));
         QTRY_COMPARE(drawer->property("edge").toInt(), int(Qt::RightEdge));
+
+        // Inside the menu, too: icons after the labels, the logo still left to right.
+        QMetaObject::invokeMethod(drawer, "open");
+        QTRY_COMPARE(drawer->property("position").toDouble(), 1.0);
+        QQuickItem* home = find(QStringLiteral("nav-home"));
+        QVERIFY(home);
+        const auto x = [](QQuickItem* item) {
+            return item->mapToScene({0, 0}).x();
+        };
+        QVERIFY(x(home) >= 900 - 240);
+        QQuickItem* homeIcon = childNamed(home, "navIcon");
+        QQuickItem* homeLabel = childNamed(home, "navLabel");
+        QVERIFY(homeIcon && homeLabel);
+        QVERIFY(x(homeIcon) > x(homeLabel));
+        QVERIFY(x(find("logoIcon")) < x(find("logoText")));
     }
 };
 

@@ -68,9 +68,11 @@ private slots:
         for (int i = 0; i < redirects; ++i) {
             // Relative and absolute targets alternate; both are resolved against the current hop.
             const QByteArray next = "/hop" + QByteArray::number(i + 1);
+            // Each hop also sets a cookie, which the next request must not carry.
             m_server->setRoute("/hop" + QByteArray::number(i),
                                test::HttpResponse::redirect(i % 2 == 0 ? next : m_server->url(next).toUtf8(),
-                                                            i % 3 == 0 ? 302 : 301));
+                                                            i % 3 == 0 ? 302 : 301)
+                                   .withHeader("Set-Cookie", "hop=" + QByteArray::number(i) + "; Path=/"));
         }
         const QByteArray last = "/hop" + QByteArray::number(redirects);
         m_server->setRoute(last, test::HttpResponse::ok("ts", "video/mp2t"));
@@ -79,7 +81,10 @@ private slots:
         for (const test::HttpRequest& request : m_server->requests()) {
             QCOMPARE(request.header("range"), QByteArray("bytes=0-1"));
             QCOMPARE(request.header("user-agent"), QByteArray("VLC/3.0.20 LibVLC/3.0.20"));
+            QCOMPARE(request.header("referer"), m_server->baseUrl().toUtf8());
+            QVERIFY(request.header("cookie").isEmpty());
         }
+        QCOMPARE(m_server->requests().size(), qMin(redirects, StreamProbeLimits{}.maxRedirects) + 1);
     }
 
     void keepsTheAddressWhenNothingToResolve_data() {

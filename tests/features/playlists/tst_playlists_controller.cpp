@@ -251,6 +251,29 @@ private slots:
         QVERIFY(!tested.expiresAt());
     }
 
+    void expiryOfAnEditedAccountIsDropped() {
+        TempDataDir dir;
+        LoopbackHttpServer server;
+        server.setRoute("/player_api.php", [](const HttpRequest& request) {
+            // The first account answers late; the second at once, after the first.
+            return HttpResponse::ok("{\"user_info\":{\"auth\":1,\"exp_date\":\"1735689600\"}}")
+                .withHeaderDelay(request.query.startsWith("username=u&") ? 1000 : 0);
+        });
+        Playlist::Fields second =
+            makePlaylist("y", false, PlaylistType::xtream, server.url("/"), "p").fields();
+        second.username = QStringLiteral("v");
+        awaitTask(PlaylistStore::save(
+            {makePlaylist("x", true, PlaylistType::xtream, server.url("/"), "old"), Playlist(second)}));
+        PlaylistsController controller;
+        waitLoaded(controller);
+        QVERIFY(server.waitForRequests(1));
+        const Playlist edited = makePlaylist("x", true, PlaylistType::xtream, server.url("/"), "new");
+        awaitTask(controller.update(edited));
+        QTRY_VERIFY_WITH_TIMEOUT(controller.state()[1].expiresAt(), 15000);
+        // The expiry read for the old password is not given to the edited account.
+        QCOMPARE(controller.state()[0], edited);
+    }
+
     void missingExpiryIsFilledInAfterStart() {
         TempDataDir dir;
         LoopbackHttpServer server;

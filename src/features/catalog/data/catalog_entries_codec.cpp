@@ -114,7 +114,8 @@ public:
                 if (!value.is_array()) {
                     invalid(key, "must be an array");
                 }
-                // Bound to a local: a range-for over the temporary result would iterate a dead array.
+                // Bound to a local first: a range-for over value_unsafe() of the temporary result
+                // would walk an array that is already gone.
                 const simdjson::dom::array urls = value.get_array().value_unsafe();
                 for (element url : urls) {
                     if (url.is_string()) {

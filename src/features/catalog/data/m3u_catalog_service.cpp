@@ -1,7 +1,6 @@
 #include "features/catalog/data/m3u_catalog_service.h"
 
 #include "core/app_error.h"
-#include "core/utf8.h"
 #include "core/worker.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
 #include "features/catalog/data/xtream_catalog_import.h"
@@ -16,18 +15,32 @@ namespace solvanta {
 
 namespace {
 
-QByteArray readPlaylistFile(const QString& path) {
+[[noreturn]] void throwReadFailure(const QFile& file, const QString& path) {
+    throw AppError::fileSystem(
+        QStringLiteral("Datei konnte nicht gelesen werden: %1").arg(file.errorString()), path);
+}
+
+// Reads the playlist file in blocks straight into the parser: a file of 100,000 entries is never
+// held whole next to the catalog made from it.
+CatalogImportResult parsePlaylistFile(const QString& path, const QString& playlistId,
+                                      const QString& sourceUrl, const QString& fallbackName) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw AppError::fileSystem(
-            QStringLiteral("Datei konnte nicht gelesen werden: %1").arg(file.errorString()), path);
+        throwReadFailure(file, path);
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw AppError::fileSystem(
-            QStringLiteral("Datei konnte nicht gelesen werden: %1").arg(file.errorString()), path);
+    M3uUtf8Parser parser(playlistId, sourceUrl, fallbackName, file.size());
+    QByteArray block(qsizetype(1) << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(block.data(), block.size());
+        if (n < 0) {
+            throwReadFailure(file, path);
+        }
+        if (n == 0) {
+            break;
+        }
+        parser.feed(QByteArrayView(block.constData(), n));
     }
-    return bytes;
+    return parser.finish();
 }
 
 // The playlist as the account behind a recognised Xtream export address.
@@ -43,27 +56,25 @@ Playlist xtreamPlaylistFor(const Playlist& playlist, const XtreamCredentials& cr
 
 QCoro::Task<CatalogImportResult> importM3u(Playlist playlist, M3uCatalogService::ProgressCallback onProgress,
                                            HttpGetLimits limits) {
-    QByteArray body;
-    QString sourceUrl;
+    CatalogImportResult result;
     if (playlist.type() == PlaylistType::m3uFile) {
         const QString path = playlist.source();
-        auto read = [path] {
-            return readPlaylistFile(path);
+        const QString sourceUrl =
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+        auto readAndParse = [path, id = playlist.id(), sourceUrl, name = playlist.name()] {
+            return parsePlaylistFile(path, id, sourceUrl, name);
         };
-        body = co_await runOnWorker(std::move(read));
-        sourceUrl = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+        result = co_await runOnWorker(std::move(readAndParse));
     } else {
         const QUrl uri = parseUriStrict(playlist.source());
-        body = co_await openM3uUrl(uri, limits);
-        sourceUrl = playlist.source();
+        QByteArray body = co_await openM3uUrl(uri, limits);
+        // Parsed on a worker from the bytes themselves: only the texts the entries keep are decoded.
+        auto parse = [body = std::move(body), id = playlist.id(), sourceUrl = playlist.source(),
+                      name = playlist.name()] {
+            return parseM3uUtf8(body, id, sourceUrl, name);
+        };
+        result = co_await runOnWorker(std::move(parse));
     }
-    // Decoding and parsing on a worker; the raw bytes are released as soon as they are decoded.
-    auto parse = [body = std::move(body), id = playlist.id(), sourceUrl, name = playlist.name()]() mutable {
-        const QString text = utf8::decodeLenient(body);
-        body = QByteArray();
-        return parseM3uText(text, id, sourceUrl, name);
-    };
-    CatalogImportResult result = co_await runOnWorker(std::move(parse));
     if (onProgress) {
         onProgress(result.count);
     }

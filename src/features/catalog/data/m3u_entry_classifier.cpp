@@ -187,25 +187,28 @@ void appendHaystack(Buffer& out, QStringView groupLower, QStringView url) {
     appendDecodedUrl(out, url);
 }
 
-bool containsNoCase(QStringView haystack, QStringView lowerNeedle) {
-    const qsizetype n = lowerNeedle.size();
-    for (qsizetype i = 0; i + n <= haystack.size(); ++i) {
-        if (m3u::equalsAsciiNoCase(haystack.sliced(i, n), lowerNeedle)) {
-            return true;
-        }
-    }
-    return false;
+bool startsWithNoCase(QStringView s, QStringView lowerPrefix) {
+    return s.size() >= lowerPrefix.size() && m3u::equalsAsciiNoCase(s.first(lowerPrefix.size()), lowerPrefix);
 }
 
+// One pass over the path: every marker begins with "/", so only the places of a "/" are compared.
+// "/series/" wins over "/movie/" and "/vod/", which win over "/live/", wherever each stands.
 std::optional<IptvContentType> pathMarkerType(QStringView url) {
     const QStringView path = m3u::uriPathLenient(url).value_or(url);
-    if (containsNoCase(path, u"/series/")) {
-        return IptvContentType::series;
+    bool movie = false;
+    bool live = false;
+    for (qsizetype slash = path.indexOf(u'/'); slash >= 0; slash = path.indexOf(u'/', slash + 1)) {
+        const QStringView rest = path.sliced(slash);
+        if (startsWithNoCase(rest, u"/series/")) {
+            return IptvContentType::series;
+        }
+        movie = movie || startsWithNoCase(rest, u"/movie/") || startsWithNoCase(rest, u"/vod/");
+        live = live || startsWithNoCase(rest, u"/live/");
     }
-    if (containsNoCase(path, u"/movie/") || containsNoCase(path, u"/vod/")) {
+    if (movie) {
         return IptvContentType::movie;
     }
-    if (containsNoCase(path, u"/live/")) {
+    if (live) {
         return IptvContentType::live;
     }
     return std::nullopt;
@@ -316,6 +319,10 @@ QString classificationHaystack(QStringView groupLower, QStringView url) {
 
 IptvContentType classifyM3uEntry(QStringView group, QStringView url) {
     return classifyWithLowerGroup(group.toString().toLower(), url);
+}
+
+IptvContentType classifyM3uEntryWithLowerGroup(QStringView groupLower, QStringView url) {
+    return classifyWithLowerGroup(groupLower, url);
 }
 
 IptvContentType M3uEntryClassifier::classify(QStringView group, QStringView url) {

@@ -21,6 +21,10 @@ namespace solvanta {
 // and of the readable parts of the address still count.
 IptvContentType classifyM3uEntry(QStringView group, QStringView url);
 
+// The same with the group already in lower case (QString::toLower), for callers that keep the
+// lower-case form of each group of a playlist.
+IptvContentType classifyM3uEntryWithLowerGroup(QStringView groupLower, QStringView url);
+
 // The same rules, for classifying many entries in a row: remembers the lower-case form of the last
 // group, since consecutive entries of a playlist usually share one. Not thread-safe; use one per
 // worker.

@@ -14,15 +14,6 @@ using m3u::ExtinfAttributes;
 constexpr QStringView kExtinf = u"#EXTINF:";
 constexpr QStringView kHlsTag = u"#EXT-X-";
 
-IptvEntry hlsEntry(const QString& playlistId, const QString& sourceUrl, const QString& fallbackName) {
-    IptvEntry::Fields f;
-    f.id = playlistId + QStringLiteral("-hls");
-    f.name = fallbackName;
-    f.url = sourceUrl;
-    f.group = QStringLiteral("Demo");
-    f.type = IptvContentType::live;
-    return IptvEntry(std::move(f));
-}
 
 // Entries of one playlist share their group texts: the catalog then holds each group name once.
 // Keys are views into the playlist text, which outlives the parse.
@@ -86,6 +77,16 @@ IptvEntry entryFrom(QStringView extinf, QStringView urlLine, const QString& play
 
 } // namespace
 
+IptvEntry m3uHlsEntry(const QString& playlistId, const QString& sourceUrl, const QString& fallbackName) {
+    IptvEntry::Fields f;
+    f.id = playlistId + QStringLiteral("-hls");
+    f.name = fallbackName;
+    f.url = sourceUrl;
+    f.group = QStringLiteral("Demo");
+    f.type = IptvContentType::live;
+    return IptvEntry(std::move(f));
+}
+
 bool isHlsMediaPlaylist(QStringView text) {
     m3u::LineReader lines(text);
     QStringView line;
@@ -145,7 +146,7 @@ CatalogImportResult parseM3uText(QStringView text, const QString& playlistId,
         hasPending = false;
     }
     if (hls && sourceUrl) {
-        result.entries = {hlsEntry(playlistId, *sourceUrl, fallbackName)};
+        result.entries = {m3uHlsEntry(playlistId, *sourceUrl, fallbackName)};
     }
     result.count = result.entries.size();
     return result;

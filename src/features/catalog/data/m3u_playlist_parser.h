@@ -3,8 +3,11 @@
 #include "features/catalog/data/catalog_import_result.h"
 #include "features/catalog/data/m3u_entry_classifier.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 
 // The pure text side of the M3U import: pairing "#EXTINF:" lines with stream addresses, reading
@@ -31,6 +34,37 @@ bool isHlsMediaPlaylist(QStringView text);
 CatalogImportResult parseM3uText(QStringView text, const QString& playlistId,
                                  const std::optional<QString>& sourceUrl = std::nullopt,
                                  const QString& fallbackName = kM3uDefaultFallbackName.toString());
+
+// The same for the playlist's UTF-8 bytes, as parseM3uText gives it for the text decoded with every
+// malformed sequence replaced by U+FFFD. Well-formed bytes are parsed where they are, decoding only
+// the texts the entries keep; this is what imports use.
+CatalogImportResult parseM3uUtf8(const QByteArray& bytes, const QString& playlistId,
+                                 const std::optional<QString>& sourceUrl = std::nullopt,
+                                 const QString& fallbackName = kM3uDefaultFallbackName.toString());
+
+// The same, fed piece by piece as the bytes arrive (a file read in blocks), so the whole text need
+// never be held at once: the pieces may be cut anywhere, and finish() gives what parseM3uUtf8 gives
+// for all pieces joined. `expectedBytes` (the file size, say) sizes the entry list up front.
+class M3uUtf8Parser {
+public:
+    M3uUtf8Parser(const QString& playlistId, const std::optional<QString>& sourceUrl = std::nullopt,
+                  const QString& fallbackName = kM3uDefaultFallbackName.toString(),
+                  qsizetype expectedBytes = 0);
+    ~M3uUtf8Parser();
+    M3uUtf8Parser(const M3uUtf8Parser&) = delete;
+    M3uUtf8Parser& operator=(const M3uUtf8Parser&) = delete;
+
+    void feed(QByteArrayView bytes);
+    CatalogImportResult finish();
+
+private:
+    class State;
+    std::unique_ptr<State> m_state;
+    QByteArray m_carry; // the unfinished last line of the pieces so far
+};
+
+// The single entry of an HLS media playlist read from `sourceUrl`.
+IptvEntry m3uHlsEntry(const QString& playlistId, const QString& sourceUrl, const QString& fallbackName);
 
 // One entry from its "#EXTINF:" line and address line (both trimmed), numbered `n` from 1.
 IptvEntry m3uEntryFrom(QStringView extinf, QStringView urlLine, const QString& playlistId, qint64 n);

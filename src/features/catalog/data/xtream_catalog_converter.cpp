@@ -13,7 +13,9 @@
 #endif
 #include <simdjson.h>
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace solvanta {
 
@@ -25,10 +27,9 @@ using simdjson::dom::element_type;
 // The results of get_array()/get_object() are copied into locals before iterating: iterating the
 // temporary's value directly would read a destroyed object.
 
-// Documents above this size give their parser memory back after use: a worker thread must not keep
-// a catalog-sized buffer for the rest of the run.
-constexpr size_t kKeepParserBelow = size_t(8) << 20;
-
+// One parser per thread, reused: a fresh parser per answer costs several times the parse itself. Its
+// buffers grow to the largest answer the thread has read and go with the thread; background
+// workers end after a short idle time, so a catalog-sized buffer is not kept for the run.
 simdjson::dom::parser& threadParser() {
     thread_local simdjson::dom::parser parser;
     return parser;
@@ -43,16 +44,10 @@ template <typename Use> void withDocument(const QByteArray& json, Use&& use) {
     element root;
     const auto error = parser.parse(json.constData(), size, !padded).get(root);
     if (error) {
-        if (size > kKeepParserBelow) {
-            parser = simdjson::dom::parser();
-        }
         throw AppError::format(
             QStringLiteral("Invalid JSON: %1").arg(QString::fromUtf8(simdjson::error_message(error))));
     }
     use(root);
-    if (size > kKeepParserBelow) {
-        parser = simdjson::dom::parser();
-    }
 }
 
 QString fromUtf8(std::string_view s) {
@@ -97,6 +92,44 @@ QString textOf(element value) {
     }
     return {};
 }
+
+// Category ids, container extensions and years repeat across a list: each distinct value is made
+// into a text once and shared by all elements that carry it. Keys are the raw JSON values (strings
+// and integers), tagged by their type, since the text rule formats the two differently.
+class SharedTexts {
+public:
+    QString textOf(element value) {
+        const element_type type = value.type();
+        if (type != element_type::STRING && type != element_type::INT64) {
+            return solvanta::textOf(value);
+        }
+        m_key.clear();
+        m_key += type == element_type::STRING ? 's' : 'i';
+        if (type == element_type::STRING) {
+            m_key += value.get_string().value_unsafe();
+        } else {
+            m_key += std::to_string(value.get_int64().value_unsafe());
+        }
+        if (m_hasLast && m_key == m_lastKey) {
+            return m_last;
+        }
+        auto it = m_texts.find(m_key);
+        if (it == m_texts.end()) {
+            it = m_texts.emplace(m_key, solvanta::textOf(value)).first;
+        }
+        m_lastKey = m_key;
+        m_last = it->second;
+        m_hasLast = true;
+        return m_last;
+    }
+
+private:
+    std::unordered_map<std::string, QString> m_texts;
+    std::string m_key;
+    std::string m_lastKey;
+    QString m_last;
+    bool m_hasLast = false;
+};
 
 // The field an object member fills, for the list being read; nullptr for members not read.
 QString* fieldFor(std::string_view key, XtreamListKind kind, XtreamListItem& item) {
@@ -245,6 +278,7 @@ XtreamList decodeXtreamList(const QByteArray& utf8Json, XtreamListKind kind) {
         }
         const simdjson::dom::array array = root.get_array().value_unsafe();
         list.items.reserve(static_cast<qsizetype>(array.size()));
+        SharedTexts shared;
         for (const element value : array) {
             if (value.type() != element_type::OBJECT) {
                 continue;
@@ -253,7 +287,9 @@ XtreamList decodeXtreamList(const QByteArray& utf8Json, XtreamListKind kind) {
             const simdjson::dom::object object = value.get_object().value_unsafe();
             for (const auto field : object) {
                 if (QString* target = fieldFor(field.key, kind, item)) {
-                    *target = textOf(field.value);
+                    const bool repeats =
+                        target == &item.categoryId || target == &item.extension || target == &item.year;
+                    *target = repeats ? shared.textOf(field.value) : textOf(field.value);
                 }
             }
             if (kind == XtreamListKind::series && item.id.isEmpty()) {

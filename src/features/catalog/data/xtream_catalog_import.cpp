@@ -1,7 +1,6 @@
 #include "features/catalog/data/xtream_catalog_import.h"
 
 #include "core/app_error.h"
-#include "core/utf8.h"
 #include "core/worker.h"
 #include "features/catalog/data/m3u_playlist_download.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
@@ -23,9 +22,9 @@ QUrl apiUri(const Playlist& playlist, const QString& action) {
 // `_xtreamList`: the answer of one list action, decoded on a worker (invalid JSON throws).
 QCoro::Task<XtreamList> downloadList(Playlist playlist, QString action, XtreamListKind kind,
                                      XtreamHttpClient::Limits limits) {
-    const QString text = co_await XtreamHttpClient(limits).downloadText(apiUri(playlist, action));
-    auto decode = [text, kind] {
-        return decodeXtreamList(text, kind);
+    QByteArray json = co_await XtreamHttpClient(limits).downloadBytes(apiUri(playlist, action));
+    auto decode = [json = std::move(json), kind] {
+        return decodeXtreamList(json, kind);
     };
     co_return co_await runOnWorker(std::move(decode));
 }
@@ -34,9 +33,9 @@ QCoro::Task<XtreamList> downloadList(Playlist playlist, QString action, XtreamLi
 QCoro::Task<XtreamCategoryMap> safeCategories(Playlist playlist, QString action,
                                               XtreamHttpClient::Limits limits) {
     try {
-        const QString text = co_await XtreamHttpClient(limits).downloadText(apiUri(playlist, action));
-        auto decode = [text] {
-            return decodeXtreamCategories(text);
+        QByteArray json = co_await XtreamHttpClient(limits).downloadBytes(apiUri(playlist, action));
+        auto decode = [json = std::move(json)] {
+            return decodeXtreamCategories(json);
         };
         co_return co_await runOnWorker(std::move(decode));
     } catch (...) {
@@ -104,10 +103,8 @@ QCoro::Task<CatalogImportResult> importXtreamM3uPlaylist(Playlist playlist, Prog
                                                          HttpGetLimits m3uLimits) {
     const QUrl exportUri = xtreamM3uUri(playlist);
     QByteArray body = co_await openM3uUrl(exportUri, m3uLimits);
-    auto parse = [body = std::move(body), id = playlist.id()]() mutable {
-        const QString text = utf8::decodeLenient(body);
-        body = QByteArray();
-        return parseM3uText(text, id);
+    auto parse = [body = std::move(body), id = playlist.id()] {
+        return parseM3uUtf8(body, id);
     };
     CatalogImportResult result = co_await runOnWorker(std::move(parse));
     if (onProgress) {

@@ -1,10 +1,13 @@
 #include "features/player/data/stream_reachability_probe.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QPromise>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -15,6 +18,24 @@
 namespace solvanta {
 
 namespace {
+
+// One client for every probe of the thread, kept until the thread ends. A client of its own per
+// probe would be closed right after the probe, and closing a client whose connection a server
+// keeps feeding stalls the calling thread for up to five seconds while the client's network thread
+// winds down. Every probe drops its connections itself, so nothing is carried over but the client.
+QNetworkAccessManager& probeClient() {
+    static thread_local QPointer<QNetworkAccessManager> client;
+    if (!client) {
+        QThread* thread = QThread::currentThread();
+        QCoreApplication* application = QCoreApplication::instance();
+        const bool applicationThread = application != nullptr && application->thread() == thread;
+        client = new QNetworkAccessManager(applicationThread ? application : nullptr);
+        if (!applicationThread) {
+            QObject::connect(thread, &QThread::finished, client, &QObject::deleteLater);
+        }
+    }
+    return *client;
+}
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -50,11 +71,15 @@ private:
         QNetworkRequest request(url);
         // Redirects are followed here, one by one, to count them and keep the last target.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        // Only the range and the stream headers go out: no cookie of an earlier answer is sent
+        // along, and none is kept.
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         request.setRawHeader("range", "bytes=0-1");
         for (const auto& [name, value] : m_headers) {
             request.setRawHeader(name.toUtf8(), value.toUtf8());
         }
-        m_reply = m_manager.get(request);
+        m_reply = probeClient().get(request);
         // The body is never read: a tiny buffer makes the client stop taking it off the socket.
         m_reply->setReadBufferSize(16);
         connect(m_reply, &QNetworkReply::socketStartedConnecting, this,
@@ -111,7 +136,6 @@ private:
     QString m_address;
     PlayerRequestHeaders m_headers;
     StreamProbeLimits m_limits;
-    QNetworkAccessManager m_manager;
     QNetworkReply* m_reply = nullptr;
     QUrl m_current;
     int m_redirects = 0;

@@ -46,7 +46,7 @@ QString curlConfigValue(const QString& value) {
     return quoted + u'"';
 }
 
-QCoro::Task<QString> curlDownload(QUrl uri, XtreamHttpClient::Limits limits) {
+QCoro::Task<QByteArray> curlDownload(QUrl uri, XtreamHttpClient::Limits limits) {
     const QString address = uriText(uri);
     if (uri.scheme().isEmpty()) {
         throw AppError::download(QStringLiteral("Adresse ohne Schema"), address);
@@ -103,20 +103,23 @@ QCoro::Task<QString> curlDownload(QUrl uri, XtreamHttpClient::Limits limits) {
     }
     QFile body(bodyFile.fileName());
     if (!body.open(QIODevice::ReadOnly)) {
-        co_return QString();
+        co_return QByteArray();
     }
-    co_return utf8::decodeStrict(body.readAll());
+    QByteArray bytes = body.readAll();
+    utf8::checkStrict(bytes); // malformed text counts as a failed download: the built-in client follows
+    co_return bytes;
 }
 
-QCoro::Task<QString> directDownload(QUrl uri, XtreamHttpClient::Limits limits) {
+QCoro::Task<QByteArray> directDownload(QUrl uri, XtreamHttpClient::Limits limits) {
     const HttpHeaderList headers{{"user-agent", kXtreamBrowserUserAgent.toUtf8()},
                                  {"accept", kAccept.toUtf8()},
                                  {"cache-control", "no-cache"}};
-    const QByteArray body = co_await httpGet(uri, headers, {limits.directConnect, limits.directHead});
-    co_return utf8::decodeStrict(body);
+    QByteArray body = co_await httpGet(uri, headers, {limits.directConnect, limits.directHead});
+    utf8::checkStrict(body);
+    co_return body;
 }
 
-QCoro::Task<QString> downloadTextWith(QUrl uri, XtreamHttpClient::Limits limits) {
+QCoro::Task<QByteArray> downloadBytesWith(QUrl uri, XtreamHttpClient::Limits limits) {
     try {
         co_return co_await curlDownload(uri, limits);
     } catch (...) {
@@ -126,18 +129,26 @@ QCoro::Task<QString> downloadTextWith(QUrl uri, XtreamHttpClient::Limits limits)
     co_return co_await directDownload(uri, limits);
 }
 
+QCoro::Task<QString> decoded(QCoro::Task<QByteArray> download) {
+    co_return utf8::decodeStrict(co_await std::move(download));
+}
+
 } // namespace
 
+QCoro::Task<QByteArray> XtreamHttpClient::downloadBytes(const QUrl& uri) const {
+    return downloadBytesWith(uri, m_limits);
+}
+
 QCoro::Task<QString> XtreamHttpClient::downloadText(const QUrl& uri) const {
-    return downloadTextWith(uri, m_limits);
+    return decoded(downloadBytesWith(uri, m_limits));
 }
 
 QCoro::Task<QString> XtreamHttpClient::downloadWithCurl(const QUrl& uri) const {
-    return curlDownload(uri, m_limits);
+    return decoded(curlDownload(uri, m_limits));
 }
 
 QCoro::Task<QString> XtreamHttpClient::downloadDirect(const QUrl& uri) const {
-    return directDownload(uri, m_limits);
+    return decoded(directDownload(uri, m_limits));
 }
 
 } // namespace solvanta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -28,6 +29,10 @@ public:
     XtreamHttpClient() = default;
     explicit XtreamHttpClient(Limits limits)
         : m_limits(limits) {}
+
+    // The body as checked UTF-8 bytes, not decoded: for answers that are parsed as JSON, which reads
+    // UTF-8 itself. Fails exactly as downloadText does, malformed UTF-8 included.
+    QCoro::Task<QByteArray> downloadBytes(const QUrl& uri) const;
 
     // The body decoded as strict UTF-8. Failures: AppError (download) "HTTP " + status, the
     // transport's or curl's own text, or a time-out, always the direct client's failure.

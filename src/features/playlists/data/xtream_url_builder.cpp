@@ -129,12 +129,20 @@ QString formEncode(QStringView text) {
     return encoded;
 }
 
-QString encodePathSegment(QStringView segment) {
-    const bool plain = std::all_of(segment.begin(), segment.end(), [](QChar c) {
+namespace {
+
+// Whether the segment needs no percent-encoding at all.
+bool isPlainSegment(QStringView segment) {
+    return std::all_of(segment.begin(), segment.end(), [](QChar c) {
         return c.unicode() < 0x80 &&
                (isUnreserved(char(c.unicode())) || kSegmentSafe.contains(char(c.unicode())));
     });
-    if (plain) {
+}
+
+} // namespace
+
+QString encodePathSegment(QStringView segment) {
+    if (isPlainSegment(segment)) {
         return segment.toString();
     }
     return QString::fromLatin1(QUrl::toPercentEncoding(segment.toString(), kSegmentSafe));
@@ -235,6 +243,22 @@ XtreamStreamUrlBuilder::XtreamStreamUrlBuilder(const QString& server, const QStr
 QString XtreamStreamUrlBuilder::url(QStringView kind, QStringView streamId, QStringView extension) const {
     if (extension.startsWith(u'.')) {
         extension = extension.mid(1);
+    }
+    if (isPlainSegment(kind) && isPlainSegment(streamId) && isPlainSegment(extension)) {
+        // Nearly every stream: numeric id, plain extension. One allocation per address; "." needs no
+        // escape, so the file name is plain when its parts are.
+        QString url;
+        url.reserve(m_prefix.size() + 1 + kind.size() + m_account.size() + streamId.size() + 1 +
+                    extension.size() + 2);
+        url += m_prefix;
+        url += u'/';
+        url += kind;
+        url += m_account;
+        url += streamId;
+        url += u'.';
+        url += extension;
+        url += u"?#";
+        return url;
     }
     QString fileName;
     fileName.reserve(streamId.size() + extension.size() + 1);

@@ -1,6 +1,8 @@
 // Robustness and differential checks of the playlist text parser: random and mutated playlists
-// never crash it and never give an entry without a name, and the hand-written scanners agree with
-// the regular expression and URI parser they stand in for.
+// never crash it and never give an entry without a name, the hand-written scanners agree with the
+// regular expression and URI parser they stand in for, and the parser of UTF-8 bytes agrees with
+// the parser of decoded text.
+#include "core/utf8.h"
 #include "features/catalog/data/m3u_attribute_reader.h"
 #include "features/catalog/data/m3u_entry_classifier.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
@@ -168,6 +170,155 @@ int markerOutcome(QStringView path) {
     return 0;
 }
 
+QList<QByteArray> corpusBytes() {
+    QList<QByteArray> files;
+    QDir root(QStringLiteral(SOLVANTA_CORPUS_DIR "/m3u"));
+    for (const QString& name : {QStringLiteral("de.m3u"), QStringLiteral("fr.m3u"), QStringLiteral("in.m3u"),
+                                QStringLiteral("ru.m3u"), QStringLiteral("sa.m3u"), QStringLiteral("tr.m3u"),
+                                QStringLiteral("uk.m3u"), QStringLiteral("legacy-channels/eg.m3u")}) {
+        QFile f(root.filePath(name));
+        if (f.open(QIODevice::ReadOnly)) {
+            files << f.readAll();
+        }
+    }
+    return files;
+}
+
+// Every white space the trimming knows, in UTF-8, and bytes that are no UTF-8 at all.
+const QList<QByteArray>& byteFragments() {
+    static const QList<QByteArray> kBytes = {"\xC2\x85",
+                                             "\xC2\xA0",
+                                             "\xE1\x9A\x80",
+                                             "\xE2\x80\x80",
+                                             "\xE2\x80\x8A",
+                                             "\xE2\x80\x8B",
+                                             "\xE2\x80\xA8",
+                                             "\xE2\x80\xA9",
+                                             "\xE2\x80\xAF",
+                                             "\xE2\x81\x9F",
+                                             "\xE3\x80\x80",
+                                             "\xEF\xBB\xBF",
+                                             "\xEF\xBB\xBE",
+                                             "\xC2",
+                                             "\xE2\x80",
+                                             "\x85",
+                                             "\xA0",
+                                             "\xFF",
+                                             "\xED\xA0\x80",
+                                             "\xC0\xAF",
+                                             "\xF4\x90\x80\x80",
+                                             "\x0B",
+                                             "\x0C",
+                                             "\x1C",
+                                             QByteArray(1, '\0')};
+    return kBytes;
+}
+
+QByteArray randomBytesLine(QRandomGenerator& rng, int pieces) {
+    QByteArray line;
+    for (int i = 0; i < pieces; ++i) {
+        line += rng.bounded(3) == 0 ? byteFragments()[rng.bounded(byteFragments().size())]
+                                    : fragments()[rng.bounded(fragments().size())].toUtf8();
+    }
+    return line;
+}
+
+QByteArray mutateBytes(QRandomGenerator& rng, QByteArray bytes) {
+    const int edits = 1 + rng.bounded(8);
+    for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+        const qsizetype at = rng.bounded(bytes.size());
+        switch (rng.bounded(3)) {
+        case 0:
+            bytes.remove(at, rng.bounded(40));
+            break;
+        case 1:
+            bytes.insert(at, byteFragments()[rng.bounded(byteFragments().size())]);
+            break;
+        default:
+            bytes.insert(at, fragments()[rng.bounded(fragments().size())].toUtf8());
+        }
+    }
+    return bytes;
+}
+
+// The bytes fed to the streaming parser in pieces cut at random places.
+CatalogImportResult parseInPieces(QRandomGenerator& rng, const QByteArray& bytes,
+                                  const std::optional<QString>& source) {
+    M3uUtf8Parser parser(QStringLiteral("d"), source, QStringLiteral("N"));
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype n = std::min<qsizetype>(bytes.size() - at, rng.bounded(1, 400));
+        parser.feed(QByteArrayView(bytes).sliced(at, n));
+        at += n;
+    }
+    return parser.finish();
+}
+
+// The byte parser, whole or in pieces, must give exactly what the text parser gives for the
+// leniently decoded text.
+void compareParsers(QRandomGenerator& rng, const QByteArray& bytes) {
+    const QString text = utf8::decodeLenient(bytes);
+    for (const std::optional<QString>& source :
+         {std::optional<QString>(), std::optional<QString>(u"http://s/x"_qs)}) {
+        const CatalogImportResult expected =
+            parseM3uText(text, QStringLiteral("d"), source, QStringLiteral("N"));
+        const CatalogImportResult whole =
+            parseM3uUtf8(bytes, QStringLiteral("d"), source, QStringLiteral("N"));
+        const CatalogImportResult pieces = parseInPieces(rng, bytes, source);
+        QCOMPARE(pieces.count, expected.count);
+        QVERIFY(pieces.entries == expected.entries);
+        const CatalogImportResult& actual = whole;
+        QCOMPARE(actual.count, expected.count);
+        for (qsizetype i = 0; i < expected.entries.size(); ++i) {
+            if (!(actual.entries[i] == expected.entries[i])) {
+                QFAIL(qPrintable(u"entry %1 differs; expected %2, got %3"_qs.arg(
+                    QString::number(i),
+                    expected.entries[i].name() + QStringLiteral(" | ") + expected.entries[i].url(),
+                    actual.entries[i].name() + QStringLiteral(" | ") + actual.entries[i].url())));
+            }
+        }
+    }
+}
+
+QString asciiLower(QStringView s) {
+    QString lower = s.toString();
+    for (QChar& c : lower) {
+        if (c >= u'A' && c <= u'Z') {
+            c = QChar(c.unicode() + 32);
+        }
+    }
+    return lower;
+}
+
+// The classification rules written as plainly as they are stated, on the scanners' path and text.
+IptvContentType plainClassification(const QString& group, const QString& url) {
+    const QString path = asciiLower(m3u::uriPathLenient(url).value_or(url));
+    if (path.contains(u"/series/")) {
+        return IptvContentType::series;
+    }
+    if (path.contains(u"/movie/") || path.contains(u"/vod/")) {
+        return IptvContentType::movie;
+    }
+    if (path.contains(u"/live/")) {
+        return IptvContentType::live;
+    }
+    const QString h = m3u::classificationHaystack(group.toLower(), url);
+    for (const char16_t* k :
+         {u"series", u"serie", u"season", u"episode", u"tv show", u"مسلسل", u"مسلسلات", u"موسم", u"حلقة",
+          u"دراما", u"ramadan", u"رمضان", u"dizi", u"série", u"serien"}) {
+        if (h.contains(QStringView(k))) {
+            return IptvContentType::series;
+        }
+    }
+    for (const char16_t* k : {u"movie", u"movies", u"film", u"films", u"cinema", u"vod", u"فيلم", u"أفلام",
+                              u"افلام", u"سينما", u"كرتون", u"أكشن", u"اكشن"}) {
+        if (h.contains(QStringView(k))) {
+            return IptvContentType::movie;
+        }
+    }
+    const QString u = asciiLower(url);
+    return u.endsWith(u".mp4") || u.endsWith(u".mkv") ? IptvContentType::movie : IptvContentType::live;
+}
+
 } // namespace
 
 class M3uParserFuzzTest : public QObject {
@@ -191,6 +342,65 @@ private slots:
         QVERIFY(!texts.isEmpty());
         for (int round = 0; round < 300; ++round) {
             checkInvariants(mutate(rng, texts[round % texts.size()].left(3000 + rng.bounded(3000))));
+        }
+    }
+
+    void byteParserMatchesTheTextParser() {
+        const QList<QByteArray> corpus = corpusBytes();
+        QVERIFY(!corpus.isEmpty());
+        QRandomGenerator rng(4242);
+        for (const QByteArray& file : corpus) {
+            compareParsers(rng, file);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes;
+            const int lines = rng.bounded(12);
+            for (int l = 0; l < lines; ++l) {
+                static const char* const kBreaks[] = {"\n", "\r\n", "\r"};
+                bytes += randomBytesLine(rng, 1 + rng.bounded(6)) + kBreaks[rng.bounded(3)];
+            }
+            compareParsers(rng, bytes);
+            if (QTest::currentTestFailed()) {
+                qWarning("input: %s", bytes.toPercentEncoding().constData());
+                return;
+            }
+        }
+        for (int round = 0; round < 300; ++round) {
+            const QByteArray& file = corpus[round % corpus.size()];
+            compareParsers(rng, mutateBytes(rng, file.left(3000 + rng.bounded(3000))));
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+    }
+
+    void utf8CheckAgreesWithStrictDecoding() {
+        QRandomGenerator rng(99);
+        for (int round = 0; round < 20000; ++round) {
+            QByteArray bytes;
+            const int pieces = rng.bounded(6);
+            for (int i = 0; i < pieces; ++i) {
+                switch (rng.bounded(3)) {
+                case 0:
+                    bytes += byteFragments()[rng.bounded(byteFragments().size())];
+                    break;
+                case 1:
+                    bytes += char(rng.bounded(256));
+                    break;
+                default:
+                    bytes += QString(QChar(char32_t(rng.bounded(0x10000)))).toUtf8();
+                }
+            }
+            bool decodes = true;
+            try {
+                utf8::decodeStrict(bytes);
+            } catch (...) {
+                decodes = false;
+            }
+            QVERIFY2(utf8::isValid(bytes) == decodes, bytes.toHex(' ').constData());
         }
     }
 
@@ -219,6 +429,24 @@ private slots:
             }
         }
         QVERIFY(compared > 1000); // the comparison saw real values, not only misses
+    }
+
+    void classifierMatchesThePlainRules() {
+        QRandomGenerator rng(31);
+        QList<std::pair<QString, QString>> cases;
+        for (const QString& text : corpusTexts()) {
+            const CatalogImportResult r = parseM3uText(text, QStringLiteral("c"));
+            for (const IptvEntry& e : r.entries) {
+                cases.append({e.group(), e.url()});
+            }
+        }
+        for (int i = 0; i < 20000; ++i) {
+            cases.append({randomLine(rng, rng.bounded(3)), randomLine(rng, 1 + rng.bounded(8))});
+        }
+        for (const auto& [group, url] : cases) {
+            QVERIFY2(classifyM3uEntry(group, url) == plainClassification(group, url),
+                     qPrintable(group + QStringLiteral(" | ") + url));
+        }
     }
 
     void pathScannerMatchesTheUriParser() {

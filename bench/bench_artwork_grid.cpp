@@ -1,0 +1,176 @@
+// A poster grid of 600 tiles whose images come from one slow-ish loopback server, scrolled from
+// top to bottom: the longest stretch in which the UI thread's event loop did not run (target: at
+// most 16 ms while downloads, decoding and placeholder painting go on) and the time until every
+// image was shown. A 1 ms precise timer stamps every turn of the loop.
+
+#include "core/widgets/artwork_cache.h"
+#include "support/loopback_http_server.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using namespace solvanta;
+
+namespace {
+
+constexpr int tileCount = 600;
+
+const char* gridQml = R"(
+import QtQuick
+import Solvanta
+
+Window {
+    id: window
+    property string base
+    property int shown: 0
+    property alias grid: grid
+    // Rectangles have no showsImage; the count then stays 0.
+    width: 1280
+    height: 720
+    visible: true
+    color: "#06111D"
+    GridView {
+        id: grid
+        anchors.fill: parent
+        cellWidth: 160
+        cellHeight: 240
+        model: 600
+        delegate: %1
+    }
+}
+)";
+
+const char* artworkDelegate = R"(NetworkArtwork {
+            required property int index
+            width: 150
+            height: 225
+            url: window.base + "/poster/" + index + ".jpg"
+            onShowsImageChanged: if (showsImage) window.shown += 1
+            placeholder: MediaArtwork { seed: "movie:" + index }
+        })";
+
+QByteArray posterJpeg() {
+    QImage image(600, 900, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 600, 900);
+    gradient.setColorAt(0, QColor(0x16, 0x8B, 0xFF));
+    gradient.setColorAt(1, QColor(0x03, 0xDA, 0xC6));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+struct Result {
+    int shown = 0;
+    double totalMs = 0;
+    double longestGapMs = 0;
+    int longGaps = 0;
+    bool finished = false;
+};
+
+// Shows the grid with the given tile delegate and scrolls it from top to bottom.
+Result scrollThrough(QQmlEngine& engine, const QString& base, const QString& delegate) {
+    QQmlComponent component(&engine);
+    component.setData(QString::fromLatin1(gridQml).arg(delegate).toUtf8(),
+                      QUrl(QStringLiteral("qrc:/bench/Grid.qml")));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties({{QStringLiteral("base"), base}}));
+    if (!root) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return {};
+    }
+    auto* grid = root->property("grid").value<QQuickItem*>();
+    QEventLoop loop;
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = clock.nsecsElapsed();
+    qint64 longestGap = 0;
+    int longGaps = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - lastTick);
+        if (now - lastTick > 16'000'000) {
+            ++longGaps;
+        }
+        lastTick = now;
+    });
+    // Counting starts once the window has shown its first frame.
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    QObject::connect(window, &QQuickWindow::frameSwapped, &ticker, [&] {
+        if (!ticker.isActive()) {
+            lastTick = clock.nsecsElapsed();
+            ticker.start();
+        }
+    });
+
+    // Scrolls 40 pixels further every 50 ms, like a user flicking through the grid.
+    QTimer scroller;
+    scroller.setInterval(50);
+    QObject::connect(&scroller, &QTimer::timeout, [&] {
+        const qreal end = grid->property("contentHeight").toReal() - grid->height();
+        const qreal next = std::min(end, grid->property("contentY").toReal() + 40);
+        grid->setProperty("contentY", next);
+        if (next >= end) {
+            scroller.stop();
+            // The last rows finish their downloads.
+            QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        }
+    });
+    scroller.start();
+    QTimer::singleShot(120000, &loop, [&] { loop.exit(2); });
+    const bool finished = loop.exec() == 0;
+    return {root->property("shown").toInt(), clock.nsecsElapsed() / 1e6, longestGap / 1e6, longGaps,
+            finished};
+}
+
+void print(const char* name, const Result& r) {
+    std::printf("%-30s %3d images shown, %6.0f ms; longest UI-thread gap %6.1f ms, %3d gaps over 16 ms\n",
+                name, r.shown, r.totalMs, r.longestGapMs, r.longGaps);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+
+    test::LoopbackHttpServer server;
+    const QByteArray poster = posterJpeg();
+    for (int i = 0; i < tileCount; ++i) {
+        server.setRoute("/poster/" + QByteArray::number(i) + ".jpg",
+                        test::HttpResponse::ok(poster, "image/jpeg").withHeaderDelay(30));
+    }
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+
+    // The same grid with plain rectangles shows what scrolling and drawing alone cost here.
+    const Result plain =
+        scrollThrough(engine, server.baseUrl(),
+                      QStringLiteral("Rectangle { width: 150; height: 225; color: \"#0D1A28\" }"));
+    const Result artwork = scrollThrough(engine, server.baseUrl(), QString::fromLatin1(artworkDelegate));
+    print("plain tiles (baseline)", plain);
+    print("network artwork tiles", artwork);
+    std::printf("%d downloads for %d tiles; target: no more gaps over 16 ms than the baseline\n",
+                ArtworkCache::instance().downloadsStarted(), tileCount);
+    return plain.finished && artwork.finished ? 0 : 1;
+}

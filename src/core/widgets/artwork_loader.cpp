@@ -1,0 +1,239 @@
+#include "core/widgets/artwork_loader.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <coroutine>
+#include <memory>
+#include <utility>
+
+namespace solvanta::artwork {
+
+namespace {
+
+// Follows one reply for the coroutine that reads it: wakes the coroutine whenever the reply has
+// news (its head, body bytes, its end) and aborts the reply when a time limit strikes.
+//
+// Wake-ups are delivered queued and at most one at a time: the reply often reports several
+// things within one emission (bytes and end), and a coroutine must neither resume inside the
+// reply's own signal nor be resumed twice.
+class ReplyWatch : public QObject {
+public:
+    ReplyWatch(QNetworkReply* reply, const Limits& limits)
+        : m_reply(reply) {
+        for (QTimer* timer : {&m_connect, &m_open, &m_silence}) {
+            timer->setSingleShot(true);
+            timer->setTimerType(Qt::PreciseTimer);
+            connect(timer, &QTimer::timeout, this, &ReplyWatch::strike);
+        }
+        m_connect.setInterval(limits.connect);
+        m_silence.setInterval(limits.head);
+        m_open.start(limits.open);
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { m_connect.start(); });
+        connect(reply, &QNetworkReply::requestSent, this, [this] {
+            m_connect.stop();
+            m_open.stop();
+            m_silence.start();
+        });
+        // The head and every piece of the body restart the silence limit.
+        const auto progress = [this] {
+            if (m_silence.isActive()) {
+                m_silence.start();
+            }
+            wake();
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, this, progress);
+        connect(reply, &QNetworkReply::readyRead, this, progress);
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            m_connect.stop();
+            m_open.stop();
+            m_silence.stop();
+            wake();
+        });
+    }
+
+    // Suspends the reading coroutine until the reply has news.
+    auto next() {
+        struct Awaiter {
+            ReplyWatch* watch;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> handle) noexcept { watch->m_waiter = handle; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
+
+private:
+    void wake() {
+        if (!m_waiter) {
+            return;
+        }
+        const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr);
+        // The watch lives in the waiting coroutine's frame, which cannot end while it waits.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self = QPointer<ReplyWatch>(this), waiter] {
+                if (self) {
+                    waiter.resume();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    void strike() {
+        if (m_reply && !m_reply->isFinished()) {
+            m_reply->abort(); // ends in finished(), which wakes the reader
+        }
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_connect, m_open, m_silence;
+    std::coroutine_handle<> m_waiter;
+};
+
+// A reply is released later, never inside its own signals; an unfinished one is aborted first,
+// which drops its connection.
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const {
+        if (!reply->isFinished()) {
+            reply->abort();
+        }
+        reply->deleteLater();
+    }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int statusOf(const QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? status.toInt() : 0;
+}
+
+// The body of a reply: all of it, or what has arrived once it holds more than `maxBytes` (the
+// rest is cancelled). Nothing when the transfer broke off before its end.
+QCoro::Task<std::optional<QByteArray>> readResponse(QNetworkReply* reply, ReplyWatch& watch,
+                                                    qint64 maxBytes) {
+    QByteArray buffer;
+    for (;;) {
+        const bool finished = reply->isFinished();
+        if (reply->isOpen()) { // an aborted reply is closed
+            buffer += reply->readAll();
+        }
+        if (buffer.size() > maxBytes) {
+            reply->abort();
+            co_return buffer;
+        }
+        if (finished) {
+            if (reply->error() != QNetworkReply::NoError && statusOf(*reply) / 100 == 2) {
+                co_return std::nullopt;
+            }
+            co_return buffer;
+        }
+        co_await watch.next();
+    }
+}
+
+} // namespace
+
+std::optional<QString> normalizeUrl(const QString& raw) {
+    QString text = raw.trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    text.replace(QStringLiteral("\\/"), QStringLiteral("/"));
+    text.replace(QLatin1Char(' '), QStringLiteral("%20"));
+    if (text.startsWith(QLatin1String("//"))) {
+        text.prepend(QStringLiteral("http:"));
+    }
+    if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) {
+        return text;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> otherSchemeAddress(const QString& address) {
+    if (address.startsWith(QLatin1String("http://"))) {
+        return QStringLiteral("https://") + address.mid(7);
+    }
+    if (address.startsWith(QLatin1String("https://"))) {
+        return QStringLiteral("http://") + address.mid(8);
+    }
+    return std::nullopt;
+}
+
+void applyHeaders(QNetworkRequest& request, const QUrl& address) {
+    request.setRawHeader("user-agent",
+                         "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
+                         "Gecko) Chrome/125.0 Safari/537.36");
+    request.setRawHeader("accept", "image/avif,image/webp,image/apng,image/svg+xml,image/*,*/*;q=0.8");
+    request.setRawHeader("accept-language", "en-US,en;q=0.9");
+    request.setRawHeader(
+        "referer", (address.scheme() + QStringLiteral("://") + address.host() + QLatin1Char('/')).toUtf8());
+}
+
+QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QString address, Limits limits) {
+    QUrl current(address);
+    if (!current.isValid() || current.scheme().isEmpty() || current.host().isEmpty()) {
+        co_return std::nullopt;
+    }
+    for (int request = 0; request < limits.maxRequests; ++request) {
+        QNetworkRequest get(current);
+        applyHeaders(get, current);
+        get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        ReplyPtr reply(network.get(get));
+        // Bounds what the network layer holds ahead of this reader.
+        reply->setReadBufferSize(1024 * 1024);
+        ReplyWatch watch(reply.get(), limits);
+
+        while (statusOf(*reply) == 0 && !reply->isFinished()) {
+            co_await watch.next();
+        }
+        const int status = statusOf(*reply);
+        if (status == 0) {
+            co_return std::nullopt; // time-out, refused connection, TLS failure
+        }
+        if (status >= 200 && status <= 299) {
+            std::optional<QByteArray> body = co_await readResponse(reply.get(), watch, limits.maxBodyBytes);
+            if (!body || body->isEmpty()) {
+                co_return std::nullopt;
+            }
+            co_return body;
+        }
+        if (!isRedirect(status)) {
+            co_await readResponse(reply.get(), watch, limits.maxBodyBytes);
+            co_return std::nullopt;
+        }
+        // Qt's HTTP layer keeps only the last of several "location" headers.
+        const QString location = QString::fromUtf8(reply->rawHeader("location")).trimmed();
+        co_await readResponse(reply.get(), watch, limits.maxBodyBytes);
+        if (location.isEmpty()) {
+            co_return std::nullopt;
+        }
+        const QUrl next = current.resolved(QUrl(location));
+        if (!next.isValid() || next.host().isEmpty()) {
+            co_return std::nullopt;
+        }
+        current = next;
+    }
+    co_return std::nullopt; // the last answer was one more redirect
+}
+
+QCoro::Task<std::optional<QByteArray>> load(QNetworkAccessManager& network, QString address, Limits limits) {
+    if (std::optional<QByteArray> bytes = co_await fetch(network, address, limits)) {
+        co_return bytes;
+    }
+    const std::optional<QString> other = otherSchemeAddress(address);
+    if (!other) {
+        co_return std::nullopt;
+    }
+    co_return co_await fetch(network, *other, limits);
+}
+
+} // namespace solvanta::artwork
