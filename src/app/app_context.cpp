@@ -46,4 +46,11 @@ PlaybackDataController* AppContext::playbackData() {
     return m_playbackData;
 }
 
+CatalogController* AppContext::catalog() {
+    if (!m_catalog) {
+        m_catalog = new CatalogController(CatalogController::defaultSources(), true, this);
+    }
+    return m_catalog;
+}
+
 } // namespace solvanta

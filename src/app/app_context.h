@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/catalog/presentation/catalog_controller.h"
 #include "features/player/presentation/playback_data_controller.h"
 #include "features/player/presentation/player_session_holder.h"
 #include "features/playlists/presentation/playlists_controller.h"
@@ -27,6 +28,7 @@ class AppContext : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(solvanta::AppPreferencesController* preferences READ preferences CONSTANT FINAL)
+    Q_PROPERTY(solvanta::CatalogController* catalog READ catalog CONSTANT FINAL)
     Q_PROPERTY(solvanta::PlaylistsController* playlists READ playlists CONSTANT FINAL)
     Q_PROPERTY(solvanta::PlayerSessionHolder* player READ player CONSTANT FINAL)
     Q_PROPERTY(solvanta::PlaybackDataController* playbackData READ playbackData CONSTANT FINAL)
@@ -37,6 +39,7 @@ public:
     static AppContext* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     AppPreferencesController* preferences();
+    CatalogController* catalog();
     PlaylistsController* playlists();
     PlayerSessionHolder* player();
     PlaybackDataController* playbackData();
@@ -45,6 +48,7 @@ private:
     AppContext() = default;
 
     AppPreferencesController* m_preferences = nullptr;
+    CatalogController* m_catalog = nullptr;
     PlaylistsController* m_playlists = nullptr;
     PlayerSessionHolder* m_player = nullptr;
     PlaybackDataController* m_playbackData = nullptr;

@@ -81,26 +81,38 @@ std::optional<int> optionalInteger(const json::Value& object, const char* key) {
 
 } // namespace
 
+IptvEntry::IptvEntry()
+    : m_d([] {
+        // One shared set of default fields: default entries (list slots, placeholders) allocate nothing.
+        static const QExplicitlySharedDataPointer<const Data> empty(new Data(Fields{}));
+        return empty;
+    }()) {
+}
+
+IptvEntry::IptvEntry(Fields fields)
+    : m_d(new Data(std::move(fields))) {
+}
+
 json::Value IptvEntry::toJson() const {
     json::Value::Array urls;
-    urls.reserve(m_f.alternateUrls.size());
-    for (const QString& u : m_f.alternateUrls) {
+    urls.reserve(m_d->f.alternateUrls.size());
+    for (const QString& u : m_d->f.alternateUrls) {
         urls.emplace_back(u);
     }
     return json::Value(json::Value::Object{
-        {QStringLiteral("id"), m_f.id},
-        {QStringLiteral("name"), m_f.name},
-        {QStringLiteral("url"), m_f.url},
-        {QStringLiteral("group"), m_f.group},
-        {QStringLiteral("type"), iptvContentTypeName(m_f.type)},
-        {QStringLiteral("logoUrl"), m_f.logoUrl},
-        {QStringLiteral("tvgId"), m_f.tvgId},
-        {QStringLiteral("seriesId"), m_f.seriesId},
-        {QStringLiteral("tmdbId"), m_f.tmdbId},
-        {QStringLiteral("imdbId"), m_f.imdbId},
-        {QStringLiteral("year"), optionalNumber(m_f.year)},
-        {QStringLiteral("seasonNumber"), optionalNumber(m_f.seasonNumber)},
-        {QStringLiteral("episodeNumber"), optionalNumber(m_f.episodeNumber)},
+        {QStringLiteral("id"), m_d->f.id},
+        {QStringLiteral("name"), m_d->f.name},
+        {QStringLiteral("url"), m_d->f.url},
+        {QStringLiteral("group"), m_d->f.group},
+        {QStringLiteral("type"), iptvContentTypeName(m_d->f.type)},
+        {QStringLiteral("logoUrl"), m_d->f.logoUrl},
+        {QStringLiteral("tvgId"), m_d->f.tvgId},
+        {QStringLiteral("seriesId"), m_d->f.seriesId},
+        {QStringLiteral("tmdbId"), m_d->f.tmdbId},
+        {QStringLiteral("imdbId"), m_d->f.imdbId},
+        {QStringLiteral("year"), optionalNumber(m_d->f.year)},
+        {QStringLiteral("seasonNumber"), optionalNumber(m_d->f.seasonNumber)},
+        {QStringLiteral("episodeNumber"), optionalNumber(m_d->f.episodeNumber)},
         {QStringLiteral("alternateUrls"), json::Value(std::move(urls))},
     });
 }
@@ -115,21 +127,21 @@ void IptvEntry::writeJson(json::Writer& w) const {
         }
     };
     w.beginObject();
-    w.key(u"id").value(m_f.id);
-    w.key(u"name").value(m_f.name);
-    w.key(u"url").value(m_f.url);
-    w.key(u"group").value(m_f.group);
-    w.key(u"type").value(iptvContentTypeName(m_f.type));
-    w.key(u"logoUrl").value(m_f.logoUrl);
-    w.key(u"tvgId").value(m_f.tvgId);
-    w.key(u"seriesId").value(m_f.seriesId);
-    w.key(u"tmdbId").value(m_f.tmdbId);
-    w.key(u"imdbId").value(m_f.imdbId);
-    number(u"year", m_f.year);
-    number(u"seasonNumber", m_f.seasonNumber);
-    number(u"episodeNumber", m_f.episodeNumber);
+    w.key(u"id").value(m_d->f.id);
+    w.key(u"name").value(m_d->f.name);
+    w.key(u"url").value(m_d->f.url);
+    w.key(u"group").value(m_d->f.group);
+    w.key(u"type").value(iptvContentTypeName(m_d->f.type));
+    w.key(u"logoUrl").value(m_d->f.logoUrl);
+    w.key(u"tvgId").value(m_d->f.tvgId);
+    w.key(u"seriesId").value(m_d->f.seriesId);
+    w.key(u"tmdbId").value(m_d->f.tmdbId);
+    w.key(u"imdbId").value(m_d->f.imdbId);
+    number(u"year", m_d->f.year);
+    number(u"seasonNumber", m_d->f.seasonNumber);
+    number(u"episodeNumber", m_d->f.episodeNumber);
     w.key(u"alternateUrls").beginArray();
-    for (const QString& u : m_f.alternateUrls) {
+    for (const QString& u : m_d->f.alternateUrls) {
         w.value(u);
     }
     w.endArray();

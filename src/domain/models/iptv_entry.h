@@ -2,6 +2,8 @@
 
 #include "core/json/json_value.h"
 
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -30,10 +32,10 @@ QString iptvNoGroupName();
 // One playable item of a catalog: a live channel, a movie, or a series (an Xtream series entry has
 // no stream address; its episodes are fetched separately).
 //
-// Catalogs hold well over 100,000 entries and are copied between threads, so the record is a flat
-// value of implicitly shared Qt texts: copying one costs a few reference-count increments, empty
-// texts and an empty address list allocate nothing, and entries may share one text (a group name)
-// without holding it twice.
+// Catalogs hold well over 100,000 entries and the same entry sits in the catalog, in the live or
+// movie list and in a series' episodes, so the record is an implicitly shared handle to immutable
+// fields: a copy is one pointer and one reference count, never a copy of the fields. The fields are
+// Qt texts, which entries may share in turn (a group name is held once for the whole catalog).
 class IptvEntry {
 public:
     // Every field of the record, in the order of the stored form. Build one, then make the entry.
@@ -56,33 +58,36 @@ public:
         bool operator==(const Fields&) const = default;
     };
 
-    IptvEntry() = default;
-    explicit IptvEntry(Fields fields)
-        : m_f(std::move(fields)) {}
+    // An entry with every field at its default. All such entries share one set of fields.
+    IptvEntry();
+    explicit IptvEntry(Fields fields);
 
-    const QString& id() const noexcept { return m_f.id; }
-    const QString& name() const noexcept { return m_f.name; }
-    const QString& url() const noexcept { return m_f.url; }
-    const QString& group() const noexcept { return m_f.group; }
-    IptvContentType type() const noexcept { return m_f.type; }
-    const QString& logoUrl() const noexcept { return m_f.logoUrl; }
-    const QString& tvgId() const noexcept { return m_f.tvgId; }
-    const QString& seriesId() const noexcept { return m_f.seriesId; }
-    const QString& tmdbId() const noexcept { return m_f.tmdbId; }
-    const QString& imdbId() const noexcept { return m_f.imdbId; }
-    std::optional<int> year() const noexcept { return m_f.year; }
-    std::optional<int> seasonNumber() const noexcept { return m_f.seasonNumber; }
-    std::optional<int> episodeNumber() const noexcept { return m_f.episodeNumber; }
-    const QStringList& alternateUrls() const noexcept { return m_f.alternateUrls; }
+    const QString& id() const noexcept { return m_d->f.id; }
+    const QString& name() const noexcept { return m_d->f.name; }
+    const QString& url() const noexcept { return m_d->f.url; }
+    const QString& group() const noexcept { return m_d->f.group; }
+    IptvContentType type() const noexcept { return m_d->f.type; }
+    const QString& logoUrl() const noexcept { return m_d->f.logoUrl; }
+    const QString& tvgId() const noexcept { return m_d->f.tvgId; }
+    const QString& seriesId() const noexcept { return m_d->f.seriesId; }
+    const QString& tmdbId() const noexcept { return m_d->f.tmdbId; }
+    const QString& imdbId() const noexcept { return m_d->f.imdbId; }
+    std::optional<int> year() const noexcept { return m_d->f.year; }
+    std::optional<int> seasonNumber() const noexcept { return m_d->f.seasonNumber; }
+    std::optional<int> episodeNumber() const noexcept { return m_d->f.episodeNumber; }
+    const QStringList& alternateUrls() const noexcept { return m_d->f.alternateUrls; }
 
-    const Fields& fields() const noexcept { return m_f; }
+    const Fields& fields() const noexcept { return m_d->f; }
 
     // A copy with some fields changed: entry.copyWith([](auto& f) { f.name = u"New"_qs; }).
     template <typename Change> IptvEntry copyWith(Change&& change) const {
-        Fields f = m_f;
+        Fields f = m_d->f;
         std::forward<Change>(change)(f);
         return IptvEntry(std::move(f));
     }
+
+    // True when both handles hold the very same fields (a copy of one entry), not merely equal ones.
+    bool sharesFieldsWith(const IptvEntry& other) const noexcept { return m_d == other.m_d; }
 
     // The catalog entry object, keys in their fixed order, "year" etc. null when absent.
     json::Value toJson() const;
@@ -92,14 +97,20 @@ public:
     // or not a string, when the value is no object, or when a present value has the wrong type.
     static IptvEntry fromJson(const json::Value& value);
 
-    bool operator==(const IptvEntry&) const = default;
+    // Equal fields, whether shared or not.
+    bool operator==(const IptvEntry& other) const { return m_d == other.m_d || m_d->f == other.m_d->f; }
 
 private:
-    Fields m_f;
+    struct Data : QSharedData {
+        explicit Data(Fields fields)
+            : f(std::move(fields)) {}
+        const Fields f;
+    };
+    // Never detached: the fields are immutable, so every copy of an entry keeps pointing at them.
+    QExplicitlySharedDataPointer<const Data> m_d;
 };
 
 } // namespace solvanta
 
-// Every member is relocatable, so a growing catalog list moves entries with one memory move instead
-// of one move construction per field.
+// A handle is one pointer, so a growing catalog list moves entries with one memory move.
 Q_DECLARE_TYPEINFO(solvanta::IptvEntry, Q_RELOCATABLE_TYPE);

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 #include <qt6keychain/keychain.h>
 
 #include <openssl/crypto.h>
@@ -47,10 +47,8 @@ QCoro::Task<bool> finishedInTime(QKeychain::Job* job, int timeoutMs) {
     deadline.start(timeoutMs);
     while (!*done && deadline.isActive()) {
         // Poll in short steps: awaiting the job's own signal would never resume if it never came.
-        QTimer step;
-        step.setSingleShot(true);
-        step.start(10);
-        co_await qCoro(&step, &QTimer::timeout);
+        // (QCoro's signal awaiter on QTimer::timeout would bind its private tag to a null reference.)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     }
     co_return *done;
 }

@@ -139,6 +139,20 @@ private slots:
         QCOMPARE(a.name(), QStringLiteral("Der Film \"Ä\""));
         QCOMPARE(b.name(), QStringLiteral("Neu"));
         QCOMPARE(b.url(), a.url());
+        QVERIFY(!b.sharesFieldsWith(a));
+    }
+
+    void copiesShareTheFieldsAndCompareByValue() {
+        const IptvEntry a = fullEntry();
+        const IptvEntry copy = a; // NOLINT(performance-unnecessary-copy-initialization)
+        QVERIFY(copy.sharesFieldsWith(a));
+        QVERIFY(&copy.name() == &a.name());
+        const IptvEntry equal = fullEntry();
+        QVERIFY(!equal.sharesFieldsWith(a));
+        QCOMPARE(equal, a);
+        QVERIFY(a != a.copyWith([](auto& f) { f.year = 2000; }));
+        QCOMPARE(IptvEntry(), IptvEntry(IptvEntry::Fields{}));
+        QCOMPARE(IptvEntry().group(), iptvNoGroupName());
     }
 };
 

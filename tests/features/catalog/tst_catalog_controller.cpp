@@ -153,6 +153,44 @@ private slots:
         QCOMPARE(ids(controller.state().entries), QStringList{"p1:a"});
     }
 
+    void derivedListsShareTheEntriesAndFollowARefresh() {
+        m_server->setRoute("/p1.m3u",
+                           test::HttpResponse::withStatus(
+                               200,
+                               "#EXTM3U\n"
+                               "#EXTINF:-1 group-title=\"News\",Eins\nhttp://h/live/u/p/1.ts\n"
+                               "#EXTINF:-1 group-title=\"Filme\",Film\nhttp://h/movie/u/p/2.mkv\n"
+                               "#EXTINF:-1 group-title=\"Serien\",Dark S01E02\nhttp://h/series/u/p/3.mkv\n"
+                               "#EXTINF:-1 group-title=\"Serien\",Dark S01E01\nhttp://h/series/u/p/4.mkv\n"));
+        savePlaylists({playlist("p1", m_server->url("/p1.m3u"))});
+        test::awaitTask(CatalogStore::save(
+            {cachedEntry("p1:old"), cachedEntry("p1:s", IptvContentType::series)}, QStringLiteral("p1")));
+        CatalogController controller(CatalogController::defaultSources(), false);
+        test::awaitTask(controller.load());
+        QCOMPARE(ids(controller.liveEntries()), QStringList{"p1:old"});
+        const QString oldSeriesKey = controller.groupedSeries().at(0).key();
+
+        test::awaitTask(controller.refresh());
+        const QList<IptvEntry>& entries = controller.state().entries;
+        QCOMPARE(entries.size(), 4);
+        QCOMPARE(controller.liveEntries().size(), 1);
+        QCOMPARE(controller.movieEntries().size(), 1);
+        QCOMPARE(controller.liveEntries()[0].id(), entries[0].id());
+        QCOMPARE(controller.movieEntries()[0].id(), entries[1].id());
+        // The derived lists and the episodes hold the catalog's own entries, not copies of them.
+        QVERIFY(controller.liveEntries()[0].sharesFieldsWith(entries[0]));
+        QVERIFY(controller.movieEntries()[0].sharesFieldsWith(entries[1]));
+        QCOMPARE(controller.groupedSeries().size(), 1);
+        const IptvSeries series = *controller.seriesById(controller.groupedSeries()[0].key());
+        QCOMPARE(series.title(), QStringLiteral("Dark"));
+        const QList<IptvEpisode>& episodes = series.seasons().at(0).episodes;
+        QCOMPARE(episodes.size(), 2);
+        QCOMPARE(episodes[0].episodeNumber, 1);
+        QVERIFY(episodes[0].entry.sharesFieldsWith(entries[3]));
+        QVERIFY(episodes[1].entry.sharesFieldsWith(entries[2]));
+        QVERIFY(!controller.seriesById(oldSeriesKey).has_value());
+    }
+
     void anUnreadableCacheChangesNothing() {
         savePlaylists({playlist("p1", m_server->url("/p1.m3u"))});
         const QString cache = CatalogStore::fileFor(QStringLiteral("p1"));

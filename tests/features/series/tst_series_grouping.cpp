@@ -1,6 +1,11 @@
+#include "core/text/ecma_regex.h"
 #include "features/series/data/series_grouping_service.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <vector>
 
 using namespace solvanta;
 
@@ -24,6 +29,128 @@ QList<int> episodeNumbers(const IptvSeason& season) {
         numbers << e.episodeNumber;
     }
     return numbers;
+}
+
+// The routines as written out with every expression run on every title, without any shortcut.
+struct ReferenceExpressions {
+    std::vector<QRegularExpression> markers;
+    std::vector<QRegularExpression> numbers;
+    QRegularExpression loose = ecma::compile(u"\\b(?:Episode|E)\\s*(\\d{1,4})\\b", true);
+
+    ReferenceExpressions() {
+        for (const char16_t* p :
+             {u"\\bS(?:eason)?\\s*\\d{1,3}\\s*[-_. ]*E(?:pisode)?\\s*\\d{1,4}\\b",
+              u"\\b\\d{1,3}\\s*x\\s*\\d{1,4}\\b",
+              u"\\bStaffel\\s*\\d{1,3}\\s*(?:Folge|Episode)\\s*\\d{1,4}\\b",
+              u"\\bSeason\\s*\\d{1,3}\\s*Episode\\s*\\d{1,4}\\b", u"\\bEpisode\\s*\\d{1,4}\\b",
+              u"\\bE\\d{1,4}\\b",
+              u"\\s*\\((?:[^)]*\\b(?:HD|FHD|UHD|4K|2160P|1080P|720P|HEVC|H\\.?265)\\b[^)]*)\\)\\s*",
+              u"\\b(?:HD|FHD|UHD|4K|2160P|1080P|720P|HEVC|H\\.?265)\\b",
+              u"\\s*[-|]\\s*(?:DE|GER|GERMAN|EN|ENG|ENGLISH|AR|ARA|ARABIC)\\s*$"}) {
+            markers.push_back(ecma::compile(QStringView(p), true));
+        }
+        markers.push_back(ecma::compile(u"\\s*[-\u2013\u2014]+\\s*$", false));
+        markers.push_back(ecma::compile(u"\\s{2,}", false));
+        for (const char16_t* p : {u"\\bS(?:eason)?\\s*(\\d{1,3})\\s*[-_. ]*E(?:pisode)?\\s*(\\d{1,4})\\b",
+                                  u"\\b(\\d{1,3})\\s*x\\s*(\\d{1,4})\\b",
+                                  u"\\bStaffel\\s*(\\d{1,3})\\s*(?:Folge|Episode)\\s*(\\d{1,4})\\b",
+                                  u"\\bSeason\\s*(\\d{1,3})\\s*Episode\\s*(\\d{1,4})\\b"}) {
+            numbers.push_back(ecma::compile(QStringView(p), true));
+        }
+    }
+
+    QString normalize(const QString& raw) const {
+        QString text = ecma::trimmed(raw);
+        for (const QRegularExpression& e : markers) {
+            text.replace(e, QStringLiteral(" "));
+        }
+        text = ecma::trimmed(text);
+        return text.isEmpty() ? ecma::trimmed(raw) : text;
+    }
+
+    EpisodeNumbers detect(const QString& name) const {
+        for (const QRegularExpression& e : numbers) {
+            const QRegularExpressionMatch m = e.match(name);
+            if (m.hasMatch()) {
+                return {m.capturedView(1).toInt(), m.capturedView(2).toInt()};
+            }
+        }
+        const QRegularExpressionMatch m = loose.match(name);
+        return m.hasMatch() ? EpisodeNumbers{1, m.capturedView(1).toInt()} : EpisodeNumbers{1, std::nullopt};
+    }
+};
+
+// Titles put together from pieces that touch every expression and its edges: markers in many
+// spellings and cases, quality tags, language suffixes, dashes, brackets, runs of Unicode white
+// space, non-ASCII look-alikes (long s, Kelvin sign) and Arabic text.
+QString generatedTitle(QRandomGenerator& random) {
+    static const char16_t* const pieces[] = {u"Dark",
+                                             u"Tatort",
+                                             u"The Office",
+                                             u"\u0628\u0627\u0628 \u0627\u0644\u062D\u0627\u0631\u0629",
+                                             u"S01E02",
+                                             u"s1 e2",
+                                             u"S 03 - E 004",
+                                             u"Season 2 Episode 3",
+                                             u"season2episode3",
+                                             u"1x02",
+                                             u"12 X 7",
+                                             u"x",
+                                             u"Staffel 2 Folge 3",
+                                             u"STAFFEL 1 EPISODE 9",
+                                             u"Staffel 1 - Folge 2",
+                                             u"Episode 7",
+                                             u"episode",
+                                             u"E12",
+                                             u"e5",
+                                             u"E",
+                                             u"(HD)",
+                                             u"(Full HD 1080p)",
+                                             u"(2017)",
+                                             u"(",
+                                             u")",
+                                             u"HEVC",
+                                             u"h.265",
+                                             u"H265",
+                                             u"4k",
+                                             u"4\u212A",
+                                             u"FHD",
+                                             u"uhd",
+                                             u"720P",
+                                             u"2160p",
+                                             u"- DE",
+                                             u"| EN",
+                                             u"-ENGLISH",
+                                             u"|ara",
+                                             u"-",
+                                             u"|",
+                                             u"\u2013",
+                                             u"\u2014",
+                                             u"--",
+                                             u"  ",
+                                             u"\t",
+                                             u"\u00A0",
+                                             u"\u2003 \u3000",
+                                             u"\uFEFF",
+                                             u"\u017Ftaffel 1 Folge 2",
+                                             u"Show.S01.E02",
+                                             u"_",
+                                             u".",
+                                             u"7",
+                                             u"2019",
+                                             u"0",
+                                             u"a1",
+                                             u"S",
+                                             u"hd"};
+    QString title;
+    const int count = 1 + static_cast<int>(random.bounded(6));
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && random.bounded(4) != 0) {
+            title += u' ';
+        }
+        title += QString::fromUtf16(pieces[random.bounded(static_cast<quint32>(std::size(pieces)))]);
+    }
+    return title;
 }
 
 } // namespace
@@ -103,6 +230,16 @@ private slots:
             f.episodeNumber = episodeNumber;
         });
         QCOMPARE(detectEpisodeNumbers(entry), (EpisodeNumbers{expectedSeason, expectedEpisode}));
+    }
+
+    void matchesEveryExpressionRunOnEveryTitle() {
+        const ReferenceExpressions reference;
+        QRandomGenerator random(20240611);
+        for (int i = 0; i < 40000; ++i) {
+            const QString title = generatedTitle(random);
+            QCOMPARE(normalizeSeriesTitle(title), reference.normalize(title));
+            QCOMPARE(detectEpisodeNumbers(episode(QStringLiteral("p:1"), title)), reference.detect(title));
+        }
     }
 
     void buildsKeys_data() {

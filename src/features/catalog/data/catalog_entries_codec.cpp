@@ -114,7 +114,10 @@ public:
                 if (!value.is_array()) {
                     invalid(key, "must be an array");
                 }
-                for (element url : value.get_array().value_unsafe()) {
+                // Bound to a local first: a range-for over value_unsafe() of the temporary result
+                // would walk an array that is already gone.
+                const simdjson::dom::array urls = value.get_array().value_unsafe();
+                for (element url : urls) {
                     if (url.is_string()) {
                         f.alternateUrls.append(toQString(url.get_string().value_unsafe()));
                     }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
@@ -19,6 +20,8 @@ namespace solvanta {
 // change the state, however often the user switches playlists in between.
 class CatalogController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through AppContext.catalog")
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(qsizetype processed READ processed NOTIFY stateChanged)
     Q_PROPERTY(QString error READ errorText NOTIFY stateChanged)
