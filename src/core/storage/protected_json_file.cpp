@@ -75,8 +75,10 @@ QCoro::Task<QByteArray> ProtectedJsonFile::readUtf8(QString file) {
             content.bytes = std::move(bytes);
             return content;
         }
-        auto decoded = QByteArray::fromBase64Encoding(bytes.mid(prefixBytes.size()),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+        // Decoded in place: a cache of tens of megabytes is not copied once more for the prefix.
+        bytes.remove(0, prefixBytes.size());
+        auto decoded =
+            QByteArray::fromBase64Encoding(std::move(bytes), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) {
             throw AppError::format(QStringLiteral("Invalid Base64 data"));
         }
