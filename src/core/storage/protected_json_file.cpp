@@ -4,6 +4,7 @@
 #include "core/channels/method_channel.h"
 #include "core/json/json_reader.h"
 #include "core/storage/atomic_file_writer.h"
+#include "core/text/base64.h"
 #include "core/utf8.h"
 #include "core/worker.h"
 
@@ -75,15 +76,13 @@ QCoro::Task<QByteArray> ProtectedJsonFile::readUtf8(QString file) {
             content.bytes = std::move(bytes);
             return content;
         }
-        // Decoded in place: a cache of tens of megabytes is not copied once more for the prefix.
-        bytes.remove(0, prefixBytes.size());
-        auto decoded =
-            QByteArray::fromBase64Encoding(std::move(bytes), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded) {
+        // Decoded in place: a cache of tens of megabytes is neither copied for the prefix nor
+        // decoded into a second buffer.
+        if (!base64::decodeStrictInPlace(bytes, prefixBytes.size())) {
             throw AppError::format(QStringLiteral("Invalid Base64 data"));
         }
         content.sealed = true;
-        content.bytes = std::move(*decoded);
+        content.bytes = std::move(bytes);
         return content;
     };
     Content content = co_await runOnWorker(std::move(readFile));
