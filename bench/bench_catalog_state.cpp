@@ -14,6 +14,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -107,6 +109,12 @@ double heapInUseMB() {
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+void waitForIdleWorkers() {
+    while (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+        QThread::msleep(1);
+    }
+}
+
 // Runs the event loop until the task ends. The loop sleeps while it waits, as the UI thread does,
 // so it takes no core away from the workers.
 template <typename T> T run(QCoro::Task<T> task) {
@@ -176,6 +184,7 @@ void benchStartUp() {
     std::vector<double> times;
     std::vector<double> cpuTimes;
     std::vector<double> holds;
+    std::vector<double> reloadHolds;
     std::vector<double> held;
     qsizetype entryCount = 0;
     qsizetype seriesCount = 0;
@@ -206,15 +215,32 @@ void benchStartUp() {
         holds.push_back(static_cast<double>(longestGap) / 1e6);
         entryCount = controller->state().entries.size();
         seriesCount = controller->groupedSeries().size();
+        // Loading again replaces a full state with a new one: the old catalog must not be freed
+        // on the UI thread either.
+        longestGap = 0;
+        sinceTick.restart();
+        ticker.start(1);
+        run([&]() -> QCoro::Task<bool> {
+            co_await controller->load();
+            co_return true;
+        }());
+        ticker.stop();
+        longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
+        reloadHolds.push_back(static_cast<double>(longestGap) / 1e6);
         // What the state holds is what destroying the controller gives back; buffers that outlive it
         // (the decoder's per-thread parser) are not part of the state.
+        // Replaced states are freed by workers: let them finish on both sides of the measurement
+        // (without waitForDone, which ends the threads and with them the decoder's buffers).
+        waitForIdleWorkers();
         const double withState = heapInUseMB();
         controller.reset();
+        waitForIdleWorkers();
         held.push_back(withState - heapInUseMB());
     }
     const Figures t = figuresOf(times);
     const Figures c = figuresOf(cpuTimes);
     const Figures h = figuresOf(holds);
+    const Figures r = figuresOf(reloadHolds);
     const Figures m = figuresOf(held);
     std::printf(
         "start-up with a sealed cache of %lld entries (%lld series), load to entries and series: best "
@@ -223,6 +249,10 @@ void benchStartUp() {
         verdict(t.best <= 400.0));
     std::printf("  longest UI-thread hold during it: best run %.1f ms, median %.1f ms (target <= 16 ms) %s\n",
                 h.best, h.median, verdict(h.best <= 16.0));
+    std::printf(
+        "  longest UI-thread hold while loading again over the loaded state: best run %.1f ms, median "
+        "%.1f ms (target <= 16 ms) %s\n",
+        r.best, r.median, verdict(r.best <= 16.0));
     std::printf("memory held by the catalog state with derived lists: %.1f MB (target <= 120 MB) %s\n",
                 m.median, verdict(m.median <= 120.0));
 }

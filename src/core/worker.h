@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QThreadPool>
 #include <QUnhandledException>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -7,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace solvanta {
@@ -26,6 +28,14 @@ template <typename F> auto runOnWorker(F work) -> QCoro::Task<decltype(work())> 
         }
         throw;
     }
+}
+
+// Hands the last reference to a large value to a background worker, which frees it there: freeing a
+// catalog of 100,000 entries takes tens of milliseconds that the UI thread cannot spare. Values shared
+// elsewhere only lose this reference.
+template <typename T> void releaseOnWorker(T value) {
+    auto held = std::make_shared<T>(std::move(value));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 } // namespace solvanta

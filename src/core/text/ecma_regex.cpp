@@ -77,7 +77,7 @@ bool isWhiteSpace(char16_t c) {
     }
 }
 
-QString trimmed(const QString& text) {
+QStringView trimmedView(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     auto blank = [](QChar c) {
@@ -89,27 +89,36 @@ QString trimmed(const QString& text) {
     while (end > begin && blank(text[end - 1])) {
         --end;
     }
-    return (begin == 0 && end == text.size()) ? text : text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
-QString simpleLower(const QString& text) {
-    QString out = text;
+QString trimmed(const QString& text) {
+    const QStringView view = trimmedView(text);
+    return view.size() == text.size() ? text : view.toString();
+}
+
+bool appendSimpleLower(QString& out, QStringView text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char16_t* d = reinterpret_cast<char16_t*>(out.data()) + start;
     bool changed = false;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char16_t c = out[i].unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        d[i] = c;
         if (c < 0x80) {
             if (c >= u'A' && c <= u'Z') {
-                out[i] = QChar(c + 32);
+                d[i] = char16_t(c + 32);
                 changed = true;
             }
             continue;
         }
-        if (QChar::isHighSurrogate(c) && i + 1 < out.size() && out[i + 1].isLowSurrogate()) {
-            const char32_t code = QChar::surrogateToUcs4(c, out[i + 1].unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
             const char32_t lower = QChar::toLower(code);
+            d[i + 1] = text[i + 1].unicode();
             if (lower != code) {
-                out[i] = QChar(QChar::highSurrogate(lower));
-                out[i + 1] = QChar(QChar::lowSurrogate(lower));
+                d[i] = QChar::highSurrogate(lower);
+                d[i + 1] = QChar::lowSurrogate(lower);
                 changed = true;
             }
             ++i;
@@ -117,11 +126,16 @@ QString simpleLower(const QString& text) {
         }
         const char32_t lower = QChar::toLower(static_cast<char32_t>(c));
         if (lower != c && lower <= 0xFFFF) {
-            out[i] = QChar(static_cast<char16_t>(lower));
+            d[i] = static_cast<char16_t>(lower);
             changed = true;
         }
     }
-    return changed ? out : text;
+    return changed;
+}
+
+QString simpleLower(const QString& text) {
+    QString out;
+    return appendSimpleLower(out, text) ? out : text;
 }
 
 bool isBlank(QStringView text) {

@@ -204,6 +204,31 @@ private slots:
                  QByteArray("a file where the folder belongs"));
     }
 
+    // A load that fails leaves the counts at zero in memory; writing them would replace the stored
+    // totals of a channel with those of one start.
+    void failedLoadNeverWritesCountsOverStoredOnes() {
+        TempDataDir dir;
+        ChannelUsage stored;
+        stored.channelId = "pl1:live:1";
+        stored.playCount = 50;
+        stored.totalWatchTime = 3600s;
+        test::awaitTask(PlaybackDataStore().saveUsage(stored));
+        const QByteArray storedFile = TempDataDir::readFile(PlaybackDataStore().usageFile("pl1:live:1"));
+        TempDataDir::writeFile(playbackDir() + "/progress", "a file where the folder belongs");
+
+        PlaybackDataController controller;
+        QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(controller.whenLoaded()));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 test::awaitTask(controller.recordChannelStart("pl1:live:1", std::nullopt)));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 test::awaitTask(controller.addChannelWatchTime("pl1:live:1", 60s)));
+        QCOMPARE(controller.state().channelUsage.value("pl1:live:1").playCount, 1);
+        QCOMPARE(TempDataDir::readFile(PlaybackDataStore().usageFile("pl1:live:1")), storedFile);
+        // The selection replaces nothing that was stored and still reaches the disk.
+        QCOMPARE(readJson(playbackDir() + "/last_live.json")["channelId"].toString(),
+                 QStringLiteral("pl1:live:1"));
+    }
+
     void failedWriteKeepsThePublishedState() {
         TempDataDir dir;
         PlaybackDataController controller;

@@ -1,5 +1,6 @@
 #include "core/text/ecma_regex.h"
 #include "features/series/data/series_grouping_service.h"
+#include "features/series/data/series_title_markers.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -153,6 +154,92 @@ QString generatedTitle(QRandomGenerator& random) {
     return title;
 }
 
+using Slot = std::vector<const char16_t*>;
+
+// Marker-like text laid out slot by slot, each slot drawn from near misses of what the expressions
+// take: digit runs longer than they allow, words cut short, word characters (underscore too)
+// touching the marker, every white-space and dash character, brackets that do not close, text after
+// a language suffix, line feeds at the end.
+QString generatedMarker(QRandomGenerator& random) {
+    static const Slot before{u"", u"", u"Dark ", u"a", u"_", u"1", u"(", u"Show.", u"\u00C9", u"x", u"- "};
+    static const Slot space{u"",       u"",       u" ",      u"  ",     u"\t",     u"\n",     u"\r",
+                            u"\u000B", u"\u000C", u"\u00A0", u"\u1680", u"\u2003", u"\u200A", u"\u2028",
+                            u"\u2029", u"\u202F", u"\u205F", u"\u3000", u"\uFEFF", u"\u0085", u"\u200B"};
+    static const Slot digits{u"1", u"07", u"123", u"1234", u"12345", u"0", u"", u"a1"};
+    static const std::vector<Slot> numbered = {
+        before,
+        {u"S", u"s", u"Season", u"sEASON", u"Seaso", u"Staffel", u"STAFFEL", u"Staffe", u"E", u"Episode", u"",
+         u"\u017F"},
+        space,
+        digits,
+        space,
+        {u"", u"", u"-", u"_", u".", u" ", u"-_. ", u". \t", u"x", u"X", u"\u2013", u"|"},
+        {u"E", u"e", u"Episode", u"EPISODE", u"Episod", u"pisode", u"Folge", u"folge", u"Folg", u"x", u""},
+        space,
+        digits,
+        {u"", u"", u" ", u"a", u"_", u"5", u")", u" HD", u" - DE", u"\u2013", u"\U0001F600", u"\n", u"."},
+    };
+    static const std::vector<Slot> bracketed = {
+        before,
+        space,
+        {u"(", u"", u"((", u")("},
+        {u"", u" ", u"x", u"_", u"Full ", u".", u"-", u"\u00C9"},
+        {u"HD", u"hd", u"FHD", u"UhD", u"4K", u"4\u212A", u"2160P", u"1080p", u"720P", u"108P", u"HEVC",
+         u"HEV", u"H.265", u"h265", u"H.26", u"H..265", u"HDD", u"XHD", u"HD_"},
+        {u"", u" ", u"x", u"_", u" 2017", u"."},
+        {u")", u"", u"))"},
+        space,
+        {u"", u"Dark", u"(", u" x"},
+    };
+    static const std::vector<Slot> suffixed = {
+        before,
+        space,
+        {u"-", u"|", u"--", u"\u2013", u"\u2014", u"", u"_", u"-|"},
+        space,
+        {u"DE", u"de", u"GER", u"German", u"GERMA", u"EN", u"eng", u"ENGLISH", u"Englis", u"AR", u"ara",
+         u"ARABIC", u"Arabi", u"", u"DEx"},
+        space,
+        {u"", u"", u"x", u" -", u"\u2014", u"\n", u"\n\n"},
+    };
+    const auto draw = [&random](const std::vector<Slot>& layout) {
+        QString text;
+        for (const Slot& slot : layout) {
+            text += QString::fromUtf16(slot[random.bounded(static_cast<quint32>(slot.size()))]);
+        }
+        return text;
+    };
+    QString text;
+    const int segments = 1 + static_cast<int>(random.bounded(3));
+    for (int i = 0; i < segments; ++i) {
+        const quint32 kind = random.bounded(32);
+        if (kind == 0) {
+            // A lone high or low surrogate: the expressions match nothing in such text.
+            text += QChar(static_cast<char16_t>(random.bounded(2) == 0 ? 0xD83D : 0xDE00));
+        } else if (kind < 11) {
+            text += draw(bracketed);
+        } else if (kind < 16) {
+            text += draw(suffixed);
+        } else {
+            text += draw(numbered);
+        }
+    }
+    return text;
+}
+
+std::optional<series_title::Numbers> referenceNumbers(const QRegularExpression& expression,
+                                                      const QString& text) {
+    const QRegularExpressionMatch m = expression.match(text);
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    return series_title::Numbers{m.capturedView(1).toInt(), m.capturedView(2).toInt()};
+}
+
+std::optional<int> referenceLooseEpisode(const QRegularExpression& expression, const QString& text) {
+    const QRegularExpressionMatch m = expression.match(text);
+    return m.hasMatch() ? std::optional<int>(m.capturedView(1).toInt()) : std::nullopt;
+}
+
 } // namespace
 
 class SeriesGroupingTest : public QObject {
@@ -239,6 +326,38 @@ private slots:
             const QString title = generatedTitle(random);
             QCOMPARE(normalizeSeriesTitle(title), reference.normalize(title));
             QCOMPARE(detectEpisodeNumbers(episode(QStringLiteral("p:1"), title)), reference.detect(title));
+        }
+    }
+
+    // Each hand-written matcher against its expression, on titles and on marker-like text, and on the
+    // text as the markers before it leave it.
+    void everyMatcherGivesItsExpressionsResult() {
+        const ReferenceExpressions reference;
+        QRandomGenerator random(7151);
+        for (int i = 0; i < 60000; ++i) {
+            const QString text = i % 4 == 0 ? generatedTitle(random) : generatedMarker(random);
+            QString stepped = text;
+            for (int m = 0; m < series_title::markerCount; ++m) {
+                for (const QString& subject : {text, stepped}) {
+                    QString expected = subject;
+                    expected.replace(reference.markers[static_cast<size_t>(m)], QStringLiteral(" "));
+                    const QString actual = series_title::replaceMarker(m, subject);
+                    QVERIFY2(actual == expected,
+                             qPrintable(QStringLiteral("marker %1 on \"%2\": \"%3\", expected \"%4\"")
+                                            .arg(m)
+                                            .arg(subject, actual, expected)));
+                }
+                stepped = series_title::replaceMarker(m, stepped);
+            }
+            for (int n = 0; n < series_title::numberPatternCount; ++n) {
+                QVERIFY2(series_title::findNumbers(n, text) ==
+                             referenceNumbers(reference.numbers[static_cast<size_t>(n)], text),
+                         qPrintable(QStringLiteral("number pattern %1 on \"%2\"").arg(n).arg(text)));
+            }
+            QVERIFY2(series_title::findLooseEpisode(text) == referenceLooseEpisode(reference.loose, text),
+                     qPrintable(QStringLiteral("loose episode on \"%1\"").arg(text)));
+            QCOMPARE(normalizeSeriesTitle(text), reference.normalize(text));
+            QCOMPARE(detectEpisodeNumbers(episode(QStringLiteral("p:1"), text)), reference.detect(text));
         }
     }
 

@@ -11,6 +11,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace solvanta {
 
@@ -26,18 +28,16 @@ QList<Playlist> activeOf(const QList<Playlist>& playlists) {
     return active;
 }
 
-QCoro::Task<QList<IptvSeries>> groupSeries(const QList<IptvEntry>& entries) {
-    QList<IptvEntry> seriesEntries;
-    for (const IptvEntry& e : entries) {
-        if (e.type() == IptvContentType::series) {
-            seriesEntries.append(e);
+QCoro::Task<QList<IptvSeries>> groupSeries(QList<IptvEntry> entries) {
+    // Even picking the series out of a large catalog is work for the worker.
+    auto group = [entries = std::move(entries)] {
+        QList<IptvEntry> seriesEntries;
+        for (const IptvEntry& e : entries) {
+            if (e.type() == IptvContentType::series) {
+                seriesEntries.append(e);
+            }
         }
-    }
-    if (seriesEntries.isEmpty()) {
-        co_return QList<IptvSeries>();
-    }
-    auto group = [seriesEntries = std::move(seriesEntries)] {
-        return groupSeriesEntries(seriesEntries);
+        return seriesEntries.isEmpty() ? QList<IptvSeries>() : groupSeriesEntries(seriesEntries);
     };
     co_return co_await runOnWorker(std::move(group));
 }
@@ -115,8 +115,12 @@ void CatalogController::setState(CatalogState next) {
                               next.entries.size() != m_state.entries.size() ||
                               next.series.constData() != m_state.series.constData() ||
                               next.series.size() != m_state.series.size();
-    m_state = std::move(next);
+    CatalogState previous = std::exchange(m_state, std::move(next));
     if (listsChanged) {
+        // Dropping 100,000 references one by one, let alone freeing the entries they held, would
+        // hold the UI thread for tens of milliseconds: the old lists go to a worker whole.
+        releaseOnWorker(
+            std::make_tuple(std::move(previous), std::exchange(m_live, {}), std::exchange(m_movies, {})));
         rebuildDerived();
     }
     emit stateChanged();

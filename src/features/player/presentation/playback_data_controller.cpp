@@ -150,6 +150,10 @@ QCoro::Task<void> PlaybackDataController::addChannelWatchTime(QString channelId,
     usage.insert(channelId, updated);
     publish(m_state.copyWith(std::nullopt, std::move(usage)));
 
+    if (m_loadFailure) {
+        // The count started from nothing: written, it would replace the stored total.
+        std::rethrow_exception(m_loadFailure);
+    }
     const PlaybackDataStore store = m_store;
     auto saving = store.saveUsage(updated);
     co_await std::move(saving);
@@ -179,13 +183,20 @@ QCoro::Task<void> PlaybackDataController::recordChannelStart(QString channelId,
 
     const PlaybackDataStore store = m_store;
     // Both files are written at the same time; a failure of either is passed on after both ended.
-    auto usageSaved = store.saveUsage(started);
+    // After a failed load the count started from nothing and would replace the stored one, so it
+    // stays in memory and the load failure is passed on; the selection replaces nothing stored.
+    std::optional<QCoro::Task<void>> usageSaved;
+    if (!m_loadFailure) {
+        usageSaved.emplace(store.saveUsage(started));
+    }
     auto selectionSaved = store.saveLastLive(selection);
-    std::exception_ptr failure;
-    try {
-        co_await std::move(usageSaved);
-    } catch (...) {
-        failure = std::current_exception();
+    std::exception_ptr failure = m_loadFailure;
+    if (usageSaved) {
+        try {
+            co_await std::move(*usageSaved);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     try {
         co_await std::move(selectionSaved);
