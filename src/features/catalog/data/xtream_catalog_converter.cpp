@@ -350,7 +350,8 @@ XtreamList decodeXtreamList(const QByteArray& utf8Json, XtreamListKind kind) {
             if (value.type() != element_type::OBJECT) {
                 continue;
             }
-            XtreamListItem item;
+            // Filled in its place in the list (reserved above) rather than moved there.
+            XtreamListItem& item = list.items.emplace_back();
             const simdjson::dom::object object = value.get_object().value_unsafe();
             for (const auto field : object) {
                 QString* const target = fieldFor(field.key, kind, item);
@@ -364,9 +365,8 @@ XtreamList decodeXtreamList(const QByteArray& utf8Json, XtreamListKind kind) {
                 *target = shared != nullptr ? shared->textOf(field.value) : textOf(field.value);
             }
             if (kind == XtreamListKind::series && item.id.isEmpty()) {
-                continue;
+                list.items.removeLast();
             }
-            list.items.append(std::move(item));
         }
     });
     return list;
