@@ -14,6 +14,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -99,8 +100,8 @@ QString textOf(element value) {
 
 // Category ids, container extensions and years repeat across a list: each distinct value is made
 // into a text once and shared by all elements that carry it. Strings and integers are kept apart,
-// since the text rule formats the two differently. One of these serves one member name, so that a
-// run of equal values (a category's streams listed together) is found without a look-up.
+// since the text rule formats the two differently. These values are short, so a small table of
+// recent values, compared word by word, answers nearly every element without hashing a key.
 class SharedTexts {
 public:
     QString textOf(element value) {
@@ -120,45 +121,71 @@ private:
         size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
     };
 
+    // A value of up to 16 bytes packed into two words.
+    struct ShortKey {
+        quint64 low = 0;
+        quint64 high = 0;
+        quint64 size = ~quint64(0);
+        bool operator==(const ShortKey&) const = default;
+    };
+    struct ShortSlot {
+        ShortKey key;
+        const QString* text = nullptr;
+    };
+    struct IntegerSlot {
+        qint64 key = 0;
+        const QString* text = nullptr;
+    };
+    static constexpr int kSlotBits = 6;
+
+    static size_t slotOf(quint64 mixed) {
+        return size_t((mixed * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
+
     QString fromString(element value) {
         const std::string_view key = value.get_string().value_unsafe();
-        if (m_lastWasString && key == m_lastString) {
-            return *m_last;
+        if (key.size() > 16) {
+            return *lookUp(key, value);
         }
+        ShortKey packed;
+        packed.size = key.size();
+        for (size_t i = 0; i < key.size(); ++i) {
+            (i < 8 ? packed.low : packed.high) |= quint64(static_cast<unsigned char>(key[i]))
+                                                  << (8 * (i % 8));
+        }
+        ShortSlot& slot = m_shortSlots[slotOf(packed.low ^ (packed.high * 31) ^ packed.size)];
+        if (slot.text == nullptr || !(slot.key == packed)) {
+            slot = {packed, lookUp(key, value)};
+        }
+        return *slot.text;
+    }
+
+    // The shared text of a string value; nodes stay in place while the map grows.
+    const QString* lookUp(std::string_view key, element value) {
         auto it = m_strings.find(key);
         if (it == m_strings.end()) {
             it = m_strings.emplace(std::string(key), solvanta::textOf(value)).first;
         }
-        m_lastString = it->first; // nodes stay in place while the map grows
-        m_lastWasString = true;
-        m_lastWasInteger = false;
-        m_last = &it->second;
-        return *m_last;
+        return &it->second;
     }
 
     QString fromInteger(element value) {
         const qint64 key = value.get_int64().value_unsafe();
-        if (m_lastWasInteger && key == m_lastInteger) {
-            return *m_last;
+        IntegerSlot& slot = m_integerSlots[slotOf(quint64(key))];
+        if (slot.text == nullptr || slot.key != key) {
+            auto it = m_integers.find(key);
+            if (it == m_integers.end()) {
+                it = m_integers.emplace(key, solvanta::textOf(value)).first;
+            }
+            slot = {key, &it->second};
         }
-        auto it = m_integers.find(key);
-        if (it == m_integers.end()) {
-            it = m_integers.emplace(key, solvanta::textOf(value)).first;
-        }
-        m_lastInteger = key;
-        m_lastWasInteger = true;
-        m_lastWasString = false;
-        m_last = &it->second;
-        return *m_last;
+        return *slot.text;
     }
 
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_strings;
     std::unordered_map<qint64, QString> m_integers;
-    std::string_view m_lastString;
-    qint64 m_lastInteger = 0;
-    bool m_lastWasString = false;
-    bool m_lastWasInteger = false;
-    const QString* m_last = nullptr;
+    std::array<ShortSlot, 1 << kSlotBits> m_shortSlots{};
+    std::array<IntegerSlot, 1 << kSlotBits> m_integerSlots{};
 };
 
 // Whether `key` is `name`; called only with keys of the same length, so the comparison has a fixed
