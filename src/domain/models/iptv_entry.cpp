@@ -81,38 +81,133 @@ std::optional<int> optionalInteger(const json::Value& object, const char* key) {
 
 } // namespace
 
+const QString IptvEntry::Data::s_absentText;
+const QStringList IptvEntry::Data::s_absentList;
+
+IptvEntry::Data* IptvEntry::Data::create(Fields&& f) {
+    static_assert(sizeof(Data) <= kHeaderSize && kHeaderSize % alignof(QString) == 0);
+    static_assert(alignof(QStringList) <= alignof(QString) && sizeof(QString) % alignof(int) == 0);
+    QString* const texts[TextCount] = {&f.id,    &f.name,     &f.url,    &f.group, &f.logoUrl,
+                                       &f.tvgId, &f.seriesId, &f.tmdbId, &f.imdbId};
+    const std::optional<int>* const numbers[NumberCount] = {&f.year, &f.seasonNumber, &f.episodeNumber};
+    quint16 present = 0;
+    size_t size = kHeaderSize;
+    for (int i = 0; i < TextCount; ++i) {
+        if (!texts[i]->isNull()) {
+            present |= quint16(1u << i);
+            size += sizeof(QString);
+        }
+    }
+    const bool alternates = !f.alternateUrls.isEmpty();
+    if (alternates) {
+        present |= quint16(kAlternatesBit);
+        size += sizeof(QStringList);
+    }
+    quint8 set = 0;
+    for (int i = 0; i < NumberCount; ++i) {
+        if (numbers[i]->has_value()) {
+            set |= quint8(1u << i);
+            size += sizeof(int);
+        }
+    }
+    char* const memory = static_cast<char*>(::operator new(size));
+    Data* const d = new (memory) Data(f.type, present, set);
+    char* out = memory + kHeaderSize;
+    for (int i = 0; i < TextCount; ++i) {
+        if ((present & (1u << i)) != 0) {
+            new (out) QString(std::move(*texts[i]));
+            out += sizeof(QString);
+        }
+    }
+    if (alternates) {
+        new (out) QStringList(std::move(f.alternateUrls));
+        out += sizeof(QStringList);
+    }
+    for (int i = 0; i < NumberCount; ++i) {
+        if ((set & (1u << i)) != 0) {
+            new (out) int(**numbers[i]);
+            out += sizeof(int);
+        }
+    }
+    return d;
+}
+
+IptvEntry::Data::~Data() {
+    QString* const t = const_cast<QString*>(texts());
+    for (int i = 0, n = textCount(); i < n; ++i) {
+        t[i].~QString();
+    }
+    if ((m_present & kAlternatesBit) != 0) {
+        const_cast<QStringList*>(alternatesSlot())->~QStringList();
+    }
+}
+
+void IptvEntry::Data::operator delete(void* p) noexcept {
+    ::operator delete(p);
+}
+
 IptvEntry::IptvEntry()
     : m_d([] {
         // One shared set of default fields: default entries (list slots, placeholders) allocate nothing.
-        static const QExplicitlySharedDataPointer<const Data> empty(new Data(Fields{}));
+        static const QExplicitlySharedDataPointer<const Data> empty(Data::create(Fields{}));
         return empty;
     }()) {
 }
 
 IptvEntry::IptvEntry(Fields fields)
-    : m_d(new Data(std::move(fields))) {
+    : m_d(Data::create(std::move(fields))) {
+}
+
+IptvEntry::Fields IptvEntry::fields() const {
+    Fields f;
+    f.id = id();
+    f.name = name();
+    f.url = url();
+    f.group = group();
+    f.type = type();
+    f.logoUrl = logoUrl();
+    f.tvgId = tvgId();
+    f.seriesId = seriesId();
+    f.tmdbId = tmdbId();
+    f.imdbId = imdbId();
+    f.year = year();
+    f.seasonNumber = seasonNumber();
+    f.episodeNumber = episodeNumber();
+    f.alternateUrls = alternateUrls();
+    return f;
+}
+
+bool IptvEntry::operator==(const IptvEntry& other) const {
+    if (m_d == other.m_d) {
+        return true;
+    }
+    return id() == other.id() && name() == other.name() && url() == other.url() && group() == other.group() &&
+           type() == other.type() && logoUrl() == other.logoUrl() && tvgId() == other.tvgId() &&
+           seriesId() == other.seriesId() && tmdbId() == other.tmdbId() && imdbId() == other.imdbId() &&
+           year() == other.year() && seasonNumber() == other.seasonNumber() &&
+           episodeNumber() == other.episodeNumber() && alternateUrls() == other.alternateUrls();
 }
 
 json::Value IptvEntry::toJson() const {
     json::Value::Array urls;
-    urls.reserve(m_d->f.alternateUrls.size());
-    for (const QString& u : m_d->f.alternateUrls) {
+    urls.reserve(alternateUrls().size());
+    for (const QString& u : alternateUrls()) {
         urls.emplace_back(u);
     }
     return json::Value(json::Value::Object{
-        {QStringLiteral("id"), m_d->f.id},
-        {QStringLiteral("name"), m_d->f.name},
-        {QStringLiteral("url"), m_d->f.url},
-        {QStringLiteral("group"), m_d->f.group},
-        {QStringLiteral("type"), iptvContentTypeName(m_d->f.type)},
-        {QStringLiteral("logoUrl"), m_d->f.logoUrl},
-        {QStringLiteral("tvgId"), m_d->f.tvgId},
-        {QStringLiteral("seriesId"), m_d->f.seriesId},
-        {QStringLiteral("tmdbId"), m_d->f.tmdbId},
-        {QStringLiteral("imdbId"), m_d->f.imdbId},
-        {QStringLiteral("year"), optionalNumber(m_d->f.year)},
-        {QStringLiteral("seasonNumber"), optionalNumber(m_d->f.seasonNumber)},
-        {QStringLiteral("episodeNumber"), optionalNumber(m_d->f.episodeNumber)},
+        {QStringLiteral("id"), id()},
+        {QStringLiteral("name"), name()},
+        {QStringLiteral("url"), url()},
+        {QStringLiteral("group"), group()},
+        {QStringLiteral("type"), iptvContentTypeName(type())},
+        {QStringLiteral("logoUrl"), logoUrl()},
+        {QStringLiteral("tvgId"), tvgId()},
+        {QStringLiteral("seriesId"), seriesId()},
+        {QStringLiteral("tmdbId"), tmdbId()},
+        {QStringLiteral("imdbId"), imdbId()},
+        {QStringLiteral("year"), optionalNumber(year())},
+        {QStringLiteral("seasonNumber"), optionalNumber(seasonNumber())},
+        {QStringLiteral("episodeNumber"), optionalNumber(episodeNumber())},
         {QStringLiteral("alternateUrls"), json::Value(std::move(urls))},
     });
 }
@@ -127,21 +222,21 @@ void IptvEntry::writeJson(json::Writer& w) const {
         }
     };
     w.beginObject();
-    w.key(u"id").value(m_d->f.id);
-    w.key(u"name").value(m_d->f.name);
-    w.key(u"url").value(m_d->f.url);
-    w.key(u"group").value(m_d->f.group);
-    w.key(u"type").value(iptvContentTypeName(m_d->f.type));
-    w.key(u"logoUrl").value(m_d->f.logoUrl);
-    w.key(u"tvgId").value(m_d->f.tvgId);
-    w.key(u"seriesId").value(m_d->f.seriesId);
-    w.key(u"tmdbId").value(m_d->f.tmdbId);
-    w.key(u"imdbId").value(m_d->f.imdbId);
-    number(u"year", m_d->f.year);
-    number(u"seasonNumber", m_d->f.seasonNumber);
-    number(u"episodeNumber", m_d->f.episodeNumber);
+    w.key(u"id").value(id());
+    w.key(u"name").value(name());
+    w.key(u"url").value(url());
+    w.key(u"group").value(group());
+    w.key(u"type").value(iptvContentTypeName(type()));
+    w.key(u"logoUrl").value(logoUrl());
+    w.key(u"tvgId").value(tvgId());
+    w.key(u"seriesId").value(seriesId());
+    w.key(u"tmdbId").value(tmdbId());
+    w.key(u"imdbId").value(imdbId());
+    number(u"year", year());
+    number(u"seasonNumber", seasonNumber());
+    number(u"episodeNumber", episodeNumber());
     w.key(u"alternateUrls").beginArray();
-    for (const QString& u : m_d->f.alternateUrls) {
+    for (const QString& u : alternateUrls()) {
         w.value(u);
     }
     w.endArray();

@@ -195,15 +195,33 @@ bool startsWithNoCase(QStringView s, QStringView lowerPrefix) {
 // "/series/" wins over "/movie/" and "/vod/", which win over "/live/", wherever each stands.
 std::optional<IptvContentType> pathMarkerType(QStringView url) {
     const QStringView path = m3u::uriPathLenient(url).value_or(url);
+    const char16_t* const p = reinterpret_cast<const char16_t*>(path.data());
+    const qsizetype n = path.size();
     bool movie = false;
     bool live = false;
-    for (qsizetype slash = path.indexOf(u'/'); slash >= 0; slash = path.indexOf(u'/', slash + 1)) {
-        const QStringView rest = path.sliced(slash);
-        if (startsWithNoCase(rest, u"/series/")) {
-            return IptvContentType::series;
+    for (qsizetype slash = 0; slash + 1 < n; ++slash) {
+        if (p[slash] != u'/') {
+            continue;
         }
-        movie = movie || startsWithNoCase(rest, u"/movie/") || startsWithNoCase(rest, u"/vod/");
-        live = live || startsWithNoCase(rest, u"/live/");
+        const QStringView rest(p + slash, n - slash);
+        switch (m3u::asciiLower(p[slash + 1])) {
+        case u's':
+            if (startsWithNoCase(rest, u"/series/")) {
+                return IptvContentType::series;
+            }
+            break;
+        case u'm':
+            movie = movie || startsWithNoCase(rest, u"/movie/");
+            break;
+        case u'v':
+            movie = movie || startsWithNoCase(rest, u"/vod/");
+            break;
+        case u'l':
+            live = live || startsWithNoCase(rest, u"/live/");
+            break;
+        default:
+            break;
+        }
     }
     if (movie) {
         return IptvContentType::movie;
@@ -262,48 +280,51 @@ bool isBadAuthorityChar(char16_t c) {
 namespace m3u {
 
 std::optional<QStringView> uriPathLenient(QStringView url) {
+    const char16_t* const s = reinterpret_cast<const char16_t*>(url.data());
+    const qsizetype n = url.size();
     qsizetype i = 0;
     // Scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
-    qsizetype colon = -1;
-    for (qsizetype k = 0; k < url.size(); ++k) {
-        const char16_t c = url[k].unicode();
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t c = s[k];
         if (c == u':') {
-            colon = k > 0 ? k : -1;
+            i = k > 0 ? k + 1 : 0;
             break;
         }
         if (!isSchemeChar(c, k == 0)) {
             break;
         }
     }
-    if (colon > 0) {
-        i = colon + 1;
-    }
-    if (url.sliced(i).startsWith(u"//")) {
+    if (n - i >= 2 && s[i] == u'/' && s[i + 1] == u'/') {
         i += 2;
-        const qsizetype authorityStart = i;
-        while (i < url.size() && url[i] != u'/' && url[i] != u'?' && url[i] != u'#') {
-            if (isBadAuthorityChar(url[i].unicode())) {
+        qsizetype hostStart = i; // the host part after any user information decides
+        while (i < n && s[i] != u'/' && s[i] != u'?' && s[i] != u'#') {
+            if (isBadAuthorityChar(s[i])) {
                 return std::nullopt;
+            }
+            if (s[i] == u'@') {
+                hostStart = i + 1;
             }
             ++i;
         }
-        // A port must be digits. The host part after any user information decides.
-        QStringView authority = url.sliced(authorityStart, i - authorityStart);
-        if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
-            authority = authority.sliced(at + 1);
-        }
-        const qsizetype bracket = authority.lastIndexOf(u']');
-        const qsizetype portColon = authority.lastIndexOf(u':');
-        if (portColon > bracket) {
-            for (const QChar c : authority.sliced(portColon + 1)) {
-                if (c < u'0' || c > u'9') {
+        // A port must be digits: the last ":" of the host part, unless a "]" (an IPv6 address)
+        // comes after it, starts one.
+        bool digitsOnly = true;
+        for (qsizetype k = i - 1; k >= hostStart; --k) {
+            const char16_t c = s[k];
+            if (c == u':') {
+                if (!digitsOnly) {
                     return std::nullopt;
                 }
+                break;
             }
+            if (c == u']') {
+                break;
+            }
+            digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
         }
     }
     qsizetype end = i;
-    while (end < url.size() && url[end] != u'?' && url[end] != u'#') {
+    while (end < n && s[end] != u'?' && s[end] != u'#') {
         ++end;
     }
     return url.sliced(i, end - i);

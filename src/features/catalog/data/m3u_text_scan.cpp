@@ -1,5 +1,6 @@
 #include "features/catalog/data/m3u_text_scan.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace solvanta::m3u {
@@ -43,14 +44,16 @@ QString numberedId(const QString& prefix, QStringView separator, qint64 n) {
         digits[len++] = char16_t(u'0' + u % 10);
         u /= 10;
     } while (u != 0);
-    QString id;
-    id.reserve(prefix.size() + separator.size() + len + 1);
-    id.append(prefix).append(separator);
+    // Written in place: one of these is made for every entry of a catalog.
+    QString id(prefix.size() + separator.size() + (negative ? 1 : 0) + len, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(id.data());
+    out = std::copy_n(reinterpret_cast<const char16_t*>(prefix.constData()), prefix.size(), out);
+    out = std::copy_n(reinterpret_cast<const char16_t*>(separator.data()), separator.size(), out);
     if (negative) {
-        id.append(u'-');
+        *out++ = u'-';
     }
     while (len > 0) {
-        id.append(QChar(digits[--len]));
+        *out++ = digits[--len];
     }
     return id;
 }

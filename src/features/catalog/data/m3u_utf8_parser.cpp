@@ -9,12 +9,18 @@
 
 #include <QHash>
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace solvanta {
 
@@ -146,14 +152,65 @@ private:
     bool m_hasCarriageReturns;
 };
 
-bool nameEndsAt(Bytes line, size_t eq, QStringView name) {
+// Position of the first `"` in [p, end), or `end`. Attribute values are long (addresses of logos)
+// and the quotes are many, so sixteen bytes are compared at a time without a library call per quote.
+const char* findQuote(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
+        if (mask != 0) {
+            return p + std::countr_zero(mask);
+        }
+    }
+#endif
+    while (p < end && *p != '"') {
+        ++p;
+    }
+    return p;
+}
+
+// The attribute names in lower-case bytes, grouped by their last letter: a `="` is compared only
+// with the names that can end right before it.
+class NameTable {
+public:
+    static const NameTable& get() {
+        static const NameTable table;
+        return table;
+    }
+
+    struct Name {
+        Bytes text;
+        int index;
+    };
+
+    // The names ending in `last` (a lower-case ASCII letter), or none.
+    const std::vector<Name>& endingIn(unsigned char last) const { return m_byLast[last & 0x7F]; }
+
+private:
+    NameTable() {
+        const auto& names = ExtinfAttributes::names();
+        for (int k = 0; k < ExtinfAttributes::Count; ++k) {
+            m_texts[k] = names[k].toLatin1().toStdString();
+            const unsigned char last = static_cast<unsigned char>(m_texts[k].back());
+            Q_ASSERT(last < 0x80);
+            m_byLast[last].push_back({m_texts[k], k});
+        }
+    }
+
+    std::array<std::string, ExtinfAttributes::Count> m_texts;
+    std::array<std::vector<Name>, 0x80> m_byLast;
+};
+
+bool nameEndsAt(const char* eq, const char* lineBegin, Bytes name) {
     const auto n = size_t(name.size());
-    if (eq < n) {
+    if (size_t(eq - lineBegin) < n) {
         return false;
     }
-    const char* s = line.data() + (eq - n);
+    const char* s = eq - n;
     for (size_t i = 0; i < n; ++i) {
-        if (m3u::asciiLower(byteAt(s + i)) != name[qsizetype(i)].unicode()) {
+        if (m3u::asciiLower(byteAt(s + i)) != static_cast<unsigned char>(name[i])) {
             return false;
         }
     }
@@ -166,32 +223,39 @@ bool nameEndsAt(Bytes line, size_t eq, QStringView name) {
 class Attributes {
 public:
     explicit Attributes(Bytes line) {
-        const auto& names = ExtinfAttributes::names();
+        const NameTable& table = NameTable::get();
+        const char* const begin = line.data();
+        const char* const end = begin + line.size();
         unsigned found = 0;
         constexpr unsigned kAll = (1u << ExtinfAttributes::Count) - 1;
-        for (size_t eq = nextAssignment(line, 0); eq != Bytes::npos && found != kAll;
-             eq = nextAssignment(line, eq + 1)) {
-            if (eq == 0) {
+        // Every quote after the first character opens a `="` when an "=" precedes it; a name needs
+        // at least one character before the "=".
+        for (const char* q = begin < end ? findQuote(begin + 1, end) : end; q != end && found != kAll;
+             q = findQuote(q + 1, end)) {
+            const char* eq = q - 1;
+            if (*eq != '=' || eq == begin) {
                 continue;
             }
-            // Only names ending in the character before "=" can match here.
-            const char16_t last = m3u::asciiLower(byteAt(line.data() + eq - 1));
+            const unsigned char last = byteAt(eq - 1);
+            if (last >= 0x80) {
+                continue;
+            }
             bool haveValue = false;
             Bytes value;
-            for (int k = 0; k < ExtinfAttributes::Count; ++k) {
-                if ((found & (1u << k)) != 0 || names[k].back() != last || !nameEndsAt(line, eq, names[k])) {
+            for (const NameTable::Name& name : table.endingIn(m3u::asciiLower(last))) {
+                if ((found & (1u << name.index)) != 0 || !nameEndsAt(eq, begin, name.text)) {
                     continue;
                 }
                 if (!haveValue) {
-                    const size_t close = line.find('"', eq + 2);
-                    if (close == Bytes::npos) {
+                    const char* close = findQuote(q + 1, end);
+                    if (close == end) {
                         return; // no closing quote: nothing further can match
                     }
-                    value = line.substr(eq + 2, close - eq - 2);
+                    value = Bytes(q + 1, size_t(close - q - 1));
                     haveValue = true;
                 }
-                m_values[k] = value;
-                found |= 1u << k;
+                m_values[name.index] = value;
+                found |= 1u << name.index;
             }
         }
     }
@@ -214,16 +278,6 @@ public:
     }
 
 private:
-    // Position of the next `="` at or after `from`, or npos, jumping from quote to quote.
-    static size_t nextAssignment(Bytes line, size_t from) {
-        for (size_t q = line.find('"', from + 1); q != Bytes::npos; q = line.find('"', q + 1)) {
-            if (line[q - 1] == '=') {
-                return q - 1;
-            }
-        }
-        return Bytes::npos;
-    }
-
     // A decimal whole number with optional sign that fits an int, as m3u::parseDecimalInt reads it.
     static std::optional<int> parseInt(Bytes s) {
         size_t i = 0;

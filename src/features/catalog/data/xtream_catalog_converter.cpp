@@ -13,8 +13,11 @@
 #endif
 #include <simdjson.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 namespace solvanta {
@@ -77,7 +80,8 @@ QString textOf(element value) {
         return text;
     }
     case element_type::INT64:
-        return QString::number(value.get_int64().value_unsafe());
+        // Every stream id of an answer may be a number: written in place, not through the locale.
+        return m3u::numberedId(QString(), QStringView(), value.get_int64().value_unsafe());
     case element_type::UINT64:
         return QString::number(value.get_uint64().value_unsafe());
     case element_type::DOUBLE:
@@ -94,42 +98,74 @@ QString textOf(element value) {
 }
 
 // Category ids, container extensions and years repeat across a list: each distinct value is made
-// into a text once and shared by all elements that carry it. Keys are the raw JSON values (strings
-// and integers), tagged by their type, since the text rule formats the two differently.
+// into a text once and shared by all elements that carry it. Strings and integers are kept apart,
+// since the text rule formats the two differently. One of these serves one member name, so that a
+// run of equal values (a category's streams listed together) is found without a look-up.
 class SharedTexts {
 public:
     QString textOf(element value) {
-        const element_type type = value.type();
-        if (type != element_type::STRING && type != element_type::INT64) {
+        switch (value.type()) {
+        case element_type::STRING:
+            return fromString(value);
+        case element_type::INT64:
+            return fromInteger(value);
+        default:
             return solvanta::textOf(value);
         }
-        m_key.clear();
-        m_key += type == element_type::STRING ? 's' : 'i';
-        if (type == element_type::STRING) {
-            m_key += value.get_string().value_unsafe();
-        } else {
-            m_key += std::to_string(value.get_int64().value_unsafe());
-        }
-        if (m_hasLast && m_key == m_lastKey) {
-            return m_last;
-        }
-        auto it = m_texts.find(m_key);
-        if (it == m_texts.end()) {
-            it = m_texts.emplace(m_key, solvanta::textOf(value)).first;
-        }
-        m_lastKey = m_key;
-        m_last = it->second;
-        m_hasLast = true;
-        return m_last;
     }
 
 private:
-    std::unordered_map<std::string, QString> m_texts;
-    std::string m_key;
-    std::string m_lastKey;
-    QString m_last;
-    bool m_hasLast = false;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    };
+
+    QString fromString(element value) {
+        const std::string_view key = value.get_string().value_unsafe();
+        if (m_lastWasString && key == m_lastString) {
+            return *m_last;
+        }
+        auto it = m_strings.find(key);
+        if (it == m_strings.end()) {
+            it = m_strings.emplace(std::string(key), solvanta::textOf(value)).first;
+        }
+        m_lastString = it->first; // nodes stay in place while the map grows
+        m_lastWasString = true;
+        m_lastWasInteger = false;
+        m_last = &it->second;
+        return *m_last;
+    }
+
+    QString fromInteger(element value) {
+        const qint64 key = value.get_int64().value_unsafe();
+        if (m_lastWasInteger && key == m_lastInteger) {
+            return *m_last;
+        }
+        auto it = m_integers.find(key);
+        if (it == m_integers.end()) {
+            it = m_integers.emplace(key, solvanta::textOf(value)).first;
+        }
+        m_lastInteger = key;
+        m_lastWasInteger = true;
+        m_lastWasString = false;
+        m_last = &it->second;
+        return *m_last;
+    }
+
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_strings;
+    std::unordered_map<qint64, QString> m_integers;
+    std::string_view m_lastString;
+    qint64 m_lastInteger = 0;
+    bool m_lastWasString = false;
+    bool m_lastWasInteger = false;
+    const QString* m_last = nullptr;
 };
+
+// Whether `key` is `name`; called only with keys of the same length, so the comparison has a fixed
+// length and needs no library call.
+template <size_t N> bool is(std::string_view key, const char (&name)[N]) {
+    return std::memcmp(key.data(), name, N - 1) == 0;
+}
 
 // The field an object member fills, for the list being read; nullptr for members not read.
 QString* fieldFor(std::string_view key, XtreamListKind kind, XtreamListItem& item) {
@@ -137,38 +173,38 @@ QString* fieldFor(std::string_view key, XtreamListKind kind, XtreamListItem& ite
     const bool series = kind == XtreamListKind::series;
     switch (key.size()) {
     case 4:
-        if (key == "name") {
+        if (is(key, "name")) {
             return &item.name;
         }
-        if (key == "tmdb") {
+        if (is(key, "tmdb")) {
             return live ? nullptr : &item.tmdbId;
         }
-        if (key == "year") {
+        if (is(key, "year")) {
             return live ? nullptr : &item.year;
         }
         return nullptr;
     case 5:
-        return (series && key == "cover") ? &item.logo : nullptr;
+        return (series && is(key, "cover")) ? &item.logo : nullptr;
     case 9:
-        if (key == "stream_id") {
+        if (is(key, "stream_id")) {
             return series ? nullptr : &item.id;
         }
-        if (key == "series_id") {
+        if (is(key, "series_id")) {
             return series ? &item.id : nullptr;
         }
         return nullptr;
     case 11:
-        if (key == "category_id") {
+        if (is(key, "category_id")) {
             return &item.categoryId;
         }
-        if (key == "stream_icon") {
+        if (is(key, "stream_icon")) {
             return series ? nullptr : &item.logo;
         }
         return nullptr;
     case 14:
-        return (live && key == "epg_channel_id") ? &item.tvgId : nullptr;
+        return (live && is(key, "epg_channel_id")) ? &item.tvgId : nullptr;
     case 19:
-        return (!series && key == "container_extension") ? &item.extension : nullptr;
+        return (!series && is(key, "container_extension")) ? &item.extension : nullptr;
     default:
         return nullptr;
     }
@@ -183,39 +219,43 @@ public:
         , m_seriesPrefix(account.playlistId + QStringLiteral("-series-"))
         , m_onProgress(onProgress) {}
 
+    // The fields are initialised in place rather than assigned: a catalog makes 100,000 of them.
     void addLive(const XtreamListItem& item, const XtreamCategoryMap& categories) {
         ++m_i;
         const QString streamId = item.id.isEmpty() ? QString::number(m_i) : item.id;
         const QString extension = item.extension.isEmpty() ? QStringLiteral("m3u8") : item.extension;
-        IptvEntry::Fields f;
-        f.id = m_livePrefix + streamId;
-        f.name = item.name.isEmpty() ? m3u::numberedId(QStringLiteral("Live"), u" ", m_i) : item.name;
-        f.url = m_urls.url(u"live", streamId, extension);
-        const QString alternate = m_urls.url(u"live", streamId, extension == u"m3u8" ? u"ts" : u"m3u8");
-        if (alternate != f.url) {
-            f.alternateUrls.append(alternate);
+        QString url = m_urls.url(u"live", streamId, extension);
+        QString alternate = m_urls.url(u"live", streamId, extension == u"m3u8" ? u"ts" : u"m3u8");
+        QStringList alternates;
+        if (alternate != url) {
+            alternates.append(std::move(alternate));
         }
-        f.group = groupOf(categories, item.categoryId);
-        f.type = IptvContentType::live;
-        f.logoUrl = item.logo;
-        f.tvgId = item.tvgId;
-        append(std::move(f));
+        append(IptvEntry::Fields{
+            .id = joined(m_livePrefix, streamId),
+            .name = item.name.isEmpty() ? m3u::numberedId(QStringLiteral("Live"), u" ", m_i) : item.name,
+            .url = std::move(url),
+            .group = groupOf(categories, item.categoryId),
+            .type = IptvContentType::live,
+            .logoUrl = item.logo,
+            .tvgId = item.tvgId,
+            .alternateUrls = std::move(alternates),
+        });
     }
 
     void addMovie(const XtreamListItem& item, const XtreamCategoryMap& categories) {
         ++m_i;
         const QString streamId = item.id.isEmpty() ? QString::number(m_i) : item.id;
-        IptvEntry::Fields f;
-        f.id = m_moviePrefix + streamId;
-        f.name = item.name.isEmpty() ? m3u::numberedId(QStringLiteral("Film"), u" ", m_i) : item.name;
-        f.url =
-            m_urls.url(u"movie", streamId, item.extension.isEmpty() ? QStringView(u"mp4") : item.extension);
-        f.group = groupOf(categories, item.categoryId);
-        f.type = IptvContentType::movie;
-        f.logoUrl = item.logo;
-        f.tmdbId = item.tmdbId;
-        f.year = m3u::parseDecimalInt(item.year);
-        append(std::move(f));
+        append(IptvEntry::Fields{
+            .id = joined(m_moviePrefix, streamId),
+            .name = item.name.isEmpty() ? m3u::numberedId(QStringLiteral("Film"), u" ", m_i) : item.name,
+            .url = m_urls.url(u"movie", streamId,
+                              item.extension.isEmpty() ? QStringView(u"mp4") : QStringView(item.extension)),
+            .group = groupOf(categories, item.categoryId),
+            .type = IptvContentType::movie,
+            .logoUrl = item.logo,
+            .tmdbId = item.tmdbId,
+            .year = m3u::parseDecimalInt(item.year),
+        });
     }
 
     void addSeries(const XtreamListItem& item, const XtreamCategoryMap& categories) {
@@ -223,16 +263,16 @@ public:
             return; // not an entry, not counted
         }
         ++m_i;
-        IptvEntry::Fields f;
-        f.id = m_seriesPrefix + item.id;
-        f.name = item.name.isEmpty() ? m3u::numberedId(QStringLiteral("Serie"), u" ", m_i) : item.name;
-        f.group = groupOf(categories, item.categoryId);
-        f.type = IptvContentType::series;
-        f.logoUrl = item.logo;
-        f.seriesId = item.id;
-        f.tmdbId = item.tmdbId;
-        f.year = m3u::parseDecimalInt(item.year);
-        append(std::move(f));
+        append(IptvEntry::Fields{
+            .id = joined(m_seriesPrefix, item.id),
+            .name = item.name.isEmpty() ? m3u::numberedId(QStringLiteral("Serie"), u" ", m_i) : item.name,
+            .group = groupOf(categories, item.categoryId),
+            .type = IptvContentType::series,
+            .logoUrl = item.logo,
+            .seriesId = item.id,
+            .tmdbId = item.tmdbId,
+            .year = m3u::parseDecimalInt(item.year),
+        });
     }
 
     void reserve(qsizetype n) { m_result.entries.reserve(n); }
@@ -246,12 +286,29 @@ public:
     }
 
 private:
-    static QString groupOf(const XtreamCategoryMap& categories, const QString& categoryId) {
-        const auto it = categories.constFind(categoryId);
-        return it == categories.constEnd() ? iptvNoGroupName() : *it;
+    // `prefix` + `id` in one allocation.
+    static QString joined(const QString& prefix, const QString& id) {
+        QString text(prefix.size() + id.size(), Qt::Uninitialized);
+        QChar* out = std::copy_n(prefix.constData(), prefix.size(), text.data());
+        std::copy_n(id.constData(), id.size(), out);
+        return text;
     }
 
-    void append(IptvEntry::Fields&& f) {
+    // The category ids of a list are shared texts (see SharedTexts), so the group of each distinct
+    // text is looked up once and then found by the text's address. The lists outlive the build, so
+    // an address is not reused for another text meanwhile.
+    QString groupOf(const XtreamCategoryMap& categories, const QString& categoryId) {
+        const GroupKey key{&categories, categoryId.constData(), categoryId.size()};
+        if (const auto it = m_groups.find(key); it != m_groups.end()) {
+            return it->second;
+        }
+        const auto it = categories.constFind(categoryId);
+        QString group = it == categories.constEnd() ? iptvNoGroupName() : *it;
+        m_groups.emplace(key, group);
+        return group;
+    }
+
+    void append(IptvEntry::Fields f) {
         m_result.entries.append(IptvEntry(std::move(f)));
         if (m_onProgress && m_i % 1000 == 0) {
             m_onProgress(m_i);
@@ -265,6 +322,14 @@ private:
     const std::function<void(qint64)>& m_onProgress;
     qint64 m_i = 0;
     CatalogImportResult m_result;
+    using GroupKey = std::tuple<const XtreamCategoryMap*, const QChar*, qsizetype>;
+    struct GroupKeyHash {
+        size_t operator()(const GroupKey& k) const noexcept {
+            return std::hash<const void*>()(std::get<0>(k)) ^
+                   (std::hash<const void*>()(std::get<1>(k)) * 31) ^ size_t(std::get<2>(k));
+        }
+    };
+    std::unordered_map<GroupKey, QString, GroupKeyHash> m_groups;
 };
 
 } // namespace
@@ -278,7 +343,9 @@ XtreamList decodeXtreamList(const QByteArray& utf8Json, XtreamListKind kind) {
         }
         const simdjson::dom::array array = root.get_array().value_unsafe();
         list.items.reserve(static_cast<qsizetype>(array.size()));
-        SharedTexts shared;
+        SharedTexts categories;
+        SharedTexts extensions;
+        SharedTexts years;
         for (const element value : array) {
             if (value.type() != element_type::OBJECT) {
                 continue;
@@ -286,11 +353,15 @@ XtreamList decodeXtreamList(const QByteArray& utf8Json, XtreamListKind kind) {
             XtreamListItem item;
             const simdjson::dom::object object = value.get_object().value_unsafe();
             for (const auto field : object) {
-                if (QString* target = fieldFor(field.key, kind, item)) {
-                    const bool repeats =
-                        target == &item.categoryId || target == &item.extension || target == &item.year;
-                    *target = repeats ? shared.textOf(field.value) : textOf(field.value);
+                QString* const target = fieldFor(field.key, kind, item);
+                if (target == nullptr) {
+                    continue;
                 }
+                SharedTexts* const shared = target == &item.categoryId  ? &categories
+                                            : target == &item.extension ? &extensions
+                                            : target == &item.year      ? &years
+                                                                        : nullptr;
+                *target = shared != nullptr ? shared->textOf(field.value) : textOf(field.value);
             }
             if (kind == XtreamListKind::series && item.id.isEmpty()) {
                 continue;

@@ -247,17 +247,21 @@ QString XtreamStreamUrlBuilder::url(QStringView kind, QStringView streamId, QStr
     if (isPlainSegment(kind) && isPlainSegment(streamId) && isPlainSegment(extension)) {
         // Nearly every stream: numeric id, plain extension. One allocation per address; "." needs no
         // escape, so the file name is plain when its parts are.
-        QString url;
-        url.reserve(m_prefix.size() + 1 + kind.size() + m_account.size() + streamId.size() + 1 +
-                    extension.size() + 2);
-        url += m_prefix;
-        url += u'/';
-        url += kind;
-        url += m_account;
-        url += streamId;
-        url += u'.';
-        url += extension;
-        url += u"?#";
+        QString url(m_prefix.size() + 1 + kind.size() + m_account.size() + streamId.size() + 1 +
+                        extension.size() + 2,
+                    Qt::Uninitialized);
+        QChar* out = url.data();
+        const auto put = [&out](QStringView part) {
+            out = std::copy_n(part.data(), part.size(), out);
+        };
+        put(m_prefix);
+        put(u"/");
+        put(kind);
+        put(m_account);
+        put(streamId);
+        put(u".");
+        put(extension);
+        put(u"?#");
         return url;
     }
     QString fileName;
