@@ -430,6 +430,17 @@ private slots:
         QCOMPARE(zeta.totalEpisodeCount(), 5);
     }
 
+    void listsEachEntryIdOnceInCatalogOrder() {
+        const QList<IptvSeries> series = groupSeriesEntries({
+            episode(QStringLiteral("p:2"), QStringLiteral("Dark S01E02")),
+            episode(QStringLiteral("p:1"), QStringLiteral("Dark S01E01")),
+            episode(QStringLiteral("p:2"), QStringLiteral("Dark S01E03")),
+        });
+        QCOMPARE(series.size(), 1);
+        QCOMPARE(series[0].entryIds(), (QStringList{"p:2", "p:1"}));
+        QCOMPARE(series[0].totalEpisodeCount(), 3);
+    }
+
     void seriesWithoutAddressesKeepsIdsAndPoster() {
         const QList<IptvSeries> series = groupSeriesEntries({
             episode(QStringLiteral("p:1"), QStringLiteral("Dark S01E01"), QStringLiteral("  ")),

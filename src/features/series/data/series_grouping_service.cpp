@@ -64,12 +64,15 @@ IptvSeries buildSeries(const SeriesBuilder& builder) {
     QStringList ids;
     QSet<QString> seen;
     ids.reserve(static_cast<qsizetype>(builder.entries.size()));
+    seen.reserve(static_cast<qsizetype>(builder.entries.size()));
     for (const IptvEntry* entry : builder.entries) {
         if (poster.isEmpty() && !ecma::isBlank(entry->logoUrl())) {
             poster = ecma::trimmed(entry->logoUrl());
         }
-        if (!seen.contains(entry->id())) {
-            seen.insert(entry->id());
+        // One hash per id: the set grows only for an id it did not hold.
+        const qsizetype before = seen.size();
+        seen.insert(entry->id());
+        if (seen.size() != before) {
             ids.append(entry->id());
         }
     }
@@ -119,17 +122,23 @@ QString buildSeriesGroupKey(const IptvEntry& entry) {
 QList<IptvSeries> groupSeriesEntries(const QList<IptvEntry>& entries) {
     std::vector<SeriesBuilder> builders;
     QHash<QString, size_t> byKey;
+    // Catalogs list the episodes of a series one after another, so most entries join the group the
+    // entry before them joined, found without hashing the key.
+    size_t last = 0;
     for (const IptvEntry& entry : entries) {
         if (entry.type() != IptvContentType::series) {
             continue;
         }
         const QString key = buildSeriesGroupKey(entry);
-        auto it = byKey.constFind(key);
-        if (it == byKey.constEnd()) {
-            it = byKey.insert(key, builders.size());
-            builders.push_back({key, {}});
+        if (builders.empty() || builders[last].key != key) {
+            auto it = byKey.constFind(key);
+            if (it == byKey.constEnd()) {
+                it = byKey.insert(key, builders.size());
+                builders.push_back({key, {}});
+            }
+            last = it.value();
         }
-        builders[it.value()].entries.push_back(&entry);
+        builders[last].entries.push_back(&entry);
     }
     std::vector<std::pair<QString, IptvSeries>> sorted;
     sorted.reserve(builders.size());
