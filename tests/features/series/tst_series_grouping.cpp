@@ -276,6 +276,9 @@ private slots:
                                         << "Dune";
         QTest::newRow("no ascii case folding of kelvin") << "Show 4\u212A"
                                                          << "Show 4\u212A";
+        // "Season 1 ... Episode 4" only becomes one marker once the German one between them is gone.
+        QTest::newRow("markers joined by an earlier removal") << "Lost Season 1 Staffel 2 Folge 3 Episode 4"
+                                                              << "Lost";
         QTest::newRow("inner white space collapses") << "The   Office  S01E01"
                                                      << "The Office";
     }

@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace solvanta::series_title {
@@ -377,6 +378,88 @@ template <typename F> auto withMarker(int index, F&& f) {
     }
 }
 
+// The characters of a text that the markers look for, one bit each: ASCII letters in either case,
+// digits, brackets, dashes and the bar.
+class Present {
+public:
+    explicit Present(QStringView t) {
+        for (QChar c : t) {
+            bits |= bitOf(c.unicode());
+        }
+    }
+    bool has(std::u16string_view characters) const {
+        for (char16_t c : characters) {
+            if ((bits & bitOf(c)) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool hasDigit() const { return (bits & (std::uint64_t(0x3FF) << 26)) != 0; }
+
+private:
+    static std::uint64_t bitOf(char16_t c) {
+        const char16_t lower = lowerAscii(c);
+        if (lower >= u'a' && lower <= u'z') {
+            return std::uint64_t(1) << (lower - u'a');
+        }
+        if (isDigit(c)) {
+            return std::uint64_t(1) << (26 + (c - u'0'));
+        }
+        switch (c) {
+        case u'(':
+            return std::uint64_t(1) << 36;
+        case u')':
+            return std::uint64_t(1) << 37;
+        case u'-':
+            return std::uint64_t(1) << 38;
+        case u'|':
+            return std::uint64_t(1) << 39;
+        case u'\u2013':
+            return std::uint64_t(1) << 40;
+        case u'\u2014':
+            return std::uint64_t(1) << 41;
+        default:
+            return 0;
+        }
+    }
+    std::uint64_t bits = 0;
+};
+
+// False when marker `index` cannot match, as the text lacks characters that every match holds.
+// Passes only take text out and put spaces in, so what the original text lacks, every later form
+// of it lacks too; white space is therefore never asked about.
+bool mayMatch(int index, const Present& p) {
+    const auto qualityTag = [&p] {
+        return p.has(u"h") || p.has(u"4k") || p.has(u"0p");
+    };
+    switch (index) {
+    case 0:
+        return p.hasDigit() && p.has(u"se");
+    case 1:
+        return p.hasDigit() && p.has(u"x");
+    case 2:
+        return p.hasDigit() && p.has(u"staffel");
+    case 3:
+        return p.hasDigit() && p.has(u"seasonepid");
+    case 4:
+        return p.hasDigit() && p.has(u"episode");
+    case 5:
+        return p.hasDigit() && p.has(u"e");
+    case 6:
+        return p.has(u"()") && qualityTag();
+    case 7:
+        return qualityTag();
+    case 8:
+        return (p.has(u"-") || p.has(u"|")) &&
+               (p.has(u"de") || p.has(u"ger") || p.has(u"en") || p.has(u"ar"));
+    case 9:
+        return p.has(u"-") || p.has(u"\u2013") || p.has(u"\u2014");
+    default:
+        return true;
+    }
+}
+
 // Calls `f` with number pattern `index`'s matcher.
 template <typename F> auto withNumberPattern(int index, F&& f) {
     switch (index) {
@@ -439,7 +522,11 @@ QString replaceMarkersTrimmed(const QString& text) {
     QStringView current(text);
     int next = 0;
     bool replaced = false;
+    const Present present(text);
     for (int index = 0; index < markerCount; ++index) {
+        if (!mayMatch(index, present)) {
+            continue;
+        }
         const qsizetype size = withMarker(index, [&](auto canStart, auto matcher) {
             return replaceAll(current, canStart, matcher, buffers[next].data());
         });
