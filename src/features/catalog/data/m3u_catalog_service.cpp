@@ -21,7 +21,8 @@ namespace {
 }
 
 // Reads the playlist file in blocks straight into the parser: a file of 100,000 entries is never
-// held whole next to the catalog made from it.
+// held whole next to the catalog made from it. A block of 256 KiB is read in well under a
+// millisecond; larger ones only add to the peak memory of the import.
 CatalogImportResult parsePlaylistFile(const QString& path, const QString& playlistId,
                                       const QString& sourceUrl, const QString& fallbackName) {
     QFile file(path);
@@ -29,7 +30,7 @@ CatalogImportResult parsePlaylistFile(const QString& path, const QString& playli
         throwReadFailure(file, path);
     }
     M3uUtf8Parser parser(playlistId, sourceUrl, fallbackName, file.size());
-    QByteArray block(qsizetype(1) << 20, Qt::Uninitialized);
+    QByteArray block(qsizetype(256) << 10, Qt::Uninitialized);
     for (;;) {
         const qint64 n = file.read(block.data(), block.size());
         if (n < 0) {
