@@ -40,6 +40,15 @@ PlayerSession episodeSession() {
     return session;
 }
 
+// A channel started 50 times and watched for an hour, written before any controller exists.
+void storeFiftyStarts(const QString& channelId) {
+    ChannelUsage stored;
+    stored.channelId = channelId;
+    stored.playCount = 50;
+    stored.totalWatchTime = 3600s;
+    test::awaitTask(PlaybackDataStore().saveUsage(stored));
+}
+
 json::Value readJson(const QString& path) {
     return json::parse(TempDataDir::readFile(path));
 }
@@ -157,11 +166,7 @@ private slots:
 
     void operationsBeforeTheLoadBuildOnStoredCounts() {
         TempDataDir dir;
-        ChannelUsage stored;
-        stored.channelId = "pl1:live:1";
-        stored.playCount = 50;
-        stored.totalWatchTime = 3600s;
-        test::awaitTask(PlaybackDataStore().saveUsage(stored));
+        storeFiftyStarts("pl1:live:1");
 
         // Called right after construction: the load usually still runs on its worker (it may win
         // the race, so that is not asserted); either way the count builds on the stored one.
@@ -208,11 +213,7 @@ private slots:
     // totals of a channel with those of one start.
     void failedLoadNeverWritesCountsOverStoredOnes() {
         TempDataDir dir;
-        ChannelUsage stored;
-        stored.channelId = "pl1:live:1";
-        stored.playCount = 50;
-        stored.totalWatchTime = 3600s;
-        test::awaitTask(PlaybackDataStore().saveUsage(stored));
+        storeFiftyStarts("pl1:live:1");
         const QByteArray storedFile = TempDataDir::readFile(PlaybackDataStore().usageFile("pl1:live:1"));
         TempDataDir::writeFile(playbackDir() + "/progress", "a file where the folder belongs");
 
