@@ -7,7 +7,7 @@
 #include "features/player/data/video_picture_layout.h"
 #include "support/await_task.h"
 #include "support/loopback_http_server.h"
-#include "support/stream_fixtures.h"
+#include "support/player_test_bed.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -15,7 +15,6 @@
 
 #include <mpv/client.h>
 
-#include <clocale>
 #include <memory>
 
 using namespace solvanta;
@@ -24,13 +23,6 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(solvanta::VideoPictureLayout)
 
 namespace {
-
-MpvPlayerSettings testSettings() {
-    MpvPlayerSettings settings;
-    settings.video = playerVideoConfiguration(false);
-    settings.audioOutput = QStringLiteral("null");
-    return settings;
-}
 
 // The stream headers of the address, with another user agent where a row asks for one.
 PlayerRequestHeaders streamHeaders(const QString& url, const QString& userAgent) {
@@ -64,15 +56,7 @@ class TestMpvPlayer : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        std::setlocale(LC_NUMERIC, "C");
-        m_fixtures = std::make_unique<test::StreamFixtures>();
-        m_fixtures->transportStream();
-        m_fixtures->hlsPlaylist();
-        m_fixtures->multiTrackFile();
-        m_server = std::make_unique<test::LoopbackHttpServer>();
-        m_server->serveDirectory("/media", m_fixtures->folder());
-    }
+    void initTestCase() { m_bed = std::make_unique<test::PlayerTestBed>(); }
 
     void sendsTheStreamHeadersExactly_data() {
         QTest::addColumn<QString>("path");
@@ -87,12 +71,12 @@ private slots:
     void sendsTheStreamHeadersExactly() {
         QFETCH(QString, path);
         QFETCH(QString, userAgent);
-        m_server->clearRequests();
-        MpvPlayer player(testSettings());
-        const QString referer = m_server->baseUrl();
-        player.open(m_server->url(path), streamHeaders(m_server->url(path), userAgent), true);
+        m_bed->server().clearRequests();
+        MpvPlayer player(test::PlayerTestBed::settings());
+        const QString referer = m_bed->server().baseUrl();
+        player.open(m_bed->server().url(path), streamHeaders(m_bed->server().url(path), userAgent), true);
         QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.position() > 500ms, 10000);
-        const QList<test::HttpRequest> requests = m_server->requests();
+        const QList<test::HttpRequest> requests = m_bed->server().requests();
         QVERIFY(!requests.isEmpty());
         for (const test::HttpRequest& request : requests) {
             QList<QByteArray> ours;
@@ -111,7 +95,7 @@ private slots:
             QCOMPARE(agents, 1);
         }
         if (path.endsWith(".m3u8")) {
-            QVERIFY(!m_server->requestsTo("/media/hls/segment0.ts").isEmpty());
+            QVERIFY(!m_bed->server().requestsTo("/media/hls/segment0.ts").isEmpty());
         }
     }
 
@@ -124,7 +108,7 @@ private slots:
     void takesDecodingFromTheVideoConfiguration() {
         QFETCH(bool, hardwareAcceleration);
         QFETCH(QString, hwdec);
-        MpvPlayerSettings settings = testSettings();
+        MpvPlayerSettings settings = test::PlayerTestBed::settings();
         settings.video = playerVideoConfiguration(hardwareAcceleration);
         MpvPlayer player(settings);
         QCOMPARE(mpvProperty(player, "hwdec"), hwdec);
@@ -143,18 +127,18 @@ private slots:
     // the address the user chose (its origin as referer), not of the redirect target.
     void opensTheResolvedAddressWithTheHeadersOfTheChosenOne() {
         test::LoopbackHttpServer portal;
-        m_server->clearRequests();
+        m_bed->server().clearRequests();
         portal.setRoute("/live/1.ts",
-                        test::HttpResponse::redirect(m_server->url("/media/single.ts").toUtf8()));
+                        test::HttpResponse::redirect(m_bed->server().url("/media/single.ts").toUtf8()));
         const QString chosen = portal.url("/live/1.ts");
         const QString resolved = test::awaitTask(resolvedStreamUrl(chosen), 30000);
-        QCOMPARE(resolved, m_server->url("/media/single.ts"));
+        QCOMPARE(resolved, m_bed->server().url("/media/single.ts"));
 
-        MpvPlayer player(testSettings());
+        MpvPlayer player(test::PlayerTestBed::settings());
         player.stop();
         player.open(resolved, streamHttpHeaders(chosen), true);
         QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.position() > 300ms, 10000);
-        const QList<test::HttpRequest> requests = m_server->requestsTo("/media/single.ts");
+        const QList<test::HttpRequest> requests = m_bed->server().requestsTo("/media/single.ts");
         QVERIFY(requests.size() >= 2); // the probe's and the player's
         for (const test::HttpRequest& request : requests) {
             QCOMPARE(request.header("referer"), portal.baseUrl().toUtf8());
@@ -164,10 +148,10 @@ private slots:
     }
 
     void reportsPlaybackStateOnlyOnChange() {
-        MpvPlayer player(testSettings());
+        MpvPlayer player(test::PlayerTestBed::settings());
         QSignalSpy playing(&player, &MpvPlayer::playingChanged);
         QSignalSpy completed(&player, &MpvPlayer::completedChanged);
-        player.open(m_server->url("/media/single.ts"), {}, false);
+        player.open(m_bed->server().url("/media/single.ts"), {}, false);
         QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 3500ms, 10000);
         QVERIFY(player.duration() < 4500ms);
         QVERIFY(!player.isPlaying());
@@ -186,7 +170,7 @@ private slots:
         QCOMPARE(playing.count(), 2);
 
         // A new load clears completion.
-        player.open(m_server->url("/media/single.ts"), {}, false);
+        player.open(m_bed->server().url("/media/single.ts"), {}, false);
         QTRY_VERIFY_WITH_TIMEOUT(!player.isCompleted(), 10000);
         QCOMPARE(completed.count(), 2);
     }
@@ -201,7 +185,7 @@ private slots:
     void clampsTheVolume() {
         QFETCH(double, requested);
         QFETCH(double, expected);
-        MpvPlayer player(testSettings());
+        MpvPlayer player(test::PlayerTestBed::settings());
         player.setVolume(55);
         QTRY_COMPARE_WITH_TIMEOUT(player.volume(), 55.0, 5000);
         QSignalSpy changes(&player, &MpvPlayer::volumeChanged);
@@ -214,10 +198,10 @@ private slots:
     }
 
     void listsAndSelectsTracks() {
-        MpvPlayer player(testSettings());
+        MpvPlayer player(test::PlayerTestBed::settings());
         QCOMPARE(trackIds(player.tracks().audio), (QStringList{"auto", "no"}));
         QSignalSpy tracks(&player, &MpvPlayer::tracksChanged);
-        player.open(m_server->url("/media/tracks.mkv"), {}, false);
+        player.open(m_bed->server().url("/media/tracks.mkv"), {}, false);
         QTRY_COMPARE_WITH_TIMEOUT(trackIds(player.tracks().audio), (QStringList{"auto", "no", "1", "2"}),
                                   10000);
         QCOMPARE(trackIds(player.tracks().subtitle), (QStringList{"auto", "no", "1"}));
@@ -240,9 +224,9 @@ private slots:
     }
 
     void reportsTheSubtitleText() {
-        MpvPlayer player(testSettings());
+        MpvPlayer player(test::PlayerTestBed::settings());
         QSignalSpy text(&player, &MpvPlayer::subtitleTextChanged);
-        player.open(m_server->url("/media/tracks.mkv"), {}, true);
+        player.open(m_bed->server().url("/media/tracks.mkv"), {}, true);
         player.selectSubtitleTrack("1");
         QTRY_COMPARE_WITH_TIMEOUT(player.subtitleText(), QString("Hello subtitle"), 10000);
         player.selectSubtitleTrack("no");
@@ -260,12 +244,12 @@ private slots:
     void reportsLoadFailuresQuickly() {
         QFETCH(QString, address);
         QFETCH(QString, textStart);
-        QString url = m_server->url(address);
+        QString url = m_bed->server().url(address);
         if (address == "refused") {
             auto closed = std::make_unique<test::LoopbackHttpServer>();
             url = closed->url("/stream.ts");
         }
-        MpvPlayer player(testSettings());
+        MpvPlayer player(test::PlayerTestBed::settings());
         QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
         QElapsedTimer clock;
         clock.start();
@@ -282,12 +266,12 @@ private slots:
     }
 
     void releaseEndsEverything() {
-        MpvPlayer player(testSettings());
-        player.open(m_server->url("/media/single.ts"), {}, true);
+        MpvPlayer player(test::PlayerTestBed::settings());
+        player.open(m_bed->server().url("/media/single.ts"), {}, true);
         QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 10000);
         player.release();
         QVERIFY(player.isReleased());
-        player.open(m_server->url("/media/single.ts"), {}, true);
+        player.open(m_bed->server().url("/media/single.ts"), {}, true);
         player.seek(1000ms);
         player.setVolume(10);
         player.selectAudioTrack("1");
@@ -368,8 +352,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::StreamFixtures> m_fixtures;
-    std::unique_ptr<test::LoopbackHttpServer> m_server;
+    std::unique_ptr<test::PlayerTestBed> m_bed;
 };
 
 QTEST_GUILESS_MAIN(TestMpvPlayer)

@@ -3,8 +3,7 @@
 #include "features/player/data/mpv_player.h"
 #include "features/player/presentation/mpv_video_item.h"
 #include "support/graphics_driver.h"
-#include "support/loopback_http_server.h"
-#include "support/stream_fixtures.h"
+#include "support/player_test_bed.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,19 +13,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <clocale>
 #include <memory>
 
 using namespace solvanta;
 
 namespace {
-
-MpvPlayerSettings testSettings() {
-    MpvPlayerSettings settings;
-    settings.video = playerVideoConfiguration(false);
-    settings.audioOutput = QStringLiteral("null");
-    return settings;
-}
 
 bool isLit(QRgb pixel) {
     return qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))) > 48;
@@ -60,6 +51,35 @@ QImage grab(QQuickWindow& window) {
     return window.grabWindow().convertToFormat(QImage::Format_RGB32);
 }
 
+QByteArray describe(const QRect& drawn) {
+    return QStringLiteral("drawn %1,%2 %3x%4")
+        .arg(drawn.x())
+        .arg(drawn.y())
+        .arg(drawn.width())
+        .arg(drawn.height())
+        .toUtf8();
+}
+
+// A window filled by one video item with a player of its own. The item gets the player only on
+// `show`, after the case has set up the item and the window the way a page would.
+struct PlayerView {
+    explicit PlayerView(QSize size)
+        : item(new MpvVideoItem(window.contentItem())) {
+        window.resize(size);
+        item->setSize(size);
+    }
+    // False when the window never appears.
+    bool show() {
+        item->setPlayer(&player);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    QQuickWindow window;
+    MpvPlayer player{test::PlayerTestBed::settings()};
+    MpvVideoItem* item;
+};
+
 } // namespace
 
 class TestMpvVideoItem : public QObject {
@@ -68,13 +88,7 @@ class TestMpvVideoItem : public QObject {
 private slots:
     void initTestCase() {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-        std::setlocale(LC_NUMERIC, "C");
-        m_fixtures = std::make_unique<test::StreamFixtures>();
-        m_fixtures->transportStream();
-        m_fixtures->hlsPlaylist();
-        m_fixtures->multiTrackFile();
-        m_server = std::make_unique<test::LoopbackHttpServer>();
-        m_server->serveDirectory("/media", m_fixtures->folder());
+        m_bed = std::make_unique<test::PlayerTestBed>();
     }
 
     void drawsTheStreamUpright_data() {
@@ -84,28 +98,22 @@ private slots:
     }
     void drawsTheStreamUpright() {
         QFETCH(QString, path);
-        QQuickWindow window;
-        window.resize(320, 180);
-        MpvPlayer player(testSettings());
-        auto* item = new MpvVideoItem(window.contentItem());
-        item->setSize(QSizeF(320, 180));
-        item->setPlayer(&player);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QSignalSpy frames(item, &MpvVideoItem::frameRendered);
-        player.open(m_server->url(path), {}, false);
+        PlayerView view(QSize(320, 180));
+        QVERIFY(view.show());
+        QSignalSpy frames(view.item, &MpvVideoItem::frameRendered);
+        view.player.open(m_bed->server().url(path), {}, false);
         QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
         // Colour bars: grey at the top left, dark blue at the bottom left, nothing black at the edges.
-        QTRY_VERIFY_WITH_TIMEOUT(litArea(grab(window)) == QRect(0, 0, 320, 180), 5000);
-        const QImage image = grab(window);
+        QTRY_VERIFY_WITH_TIMEOUT(litArea(grab(view.window)) == QRect(0, 0, 320, 180), 5000);
+        const QImage image = grab(view.window);
         const QRgb topLeft = image.pixel(10, 10);
         QVERIFY2(qRed(topLeft) > 150 && qGreen(topLeft) > 150 && qBlue(topLeft) > 150,
                  qPrintable(QString::number(topLeft, 16)));
         const QRgb bottomLeft = image.pixel(10, 170);
         QVERIFY2(qRed(bottomLeft) < 100 && qBlue(bottomLeft) > qRed(bottomLeft),
                  qPrintable(QString::number(bottomLeft, 16)));
-        QCOMPARE(player.videoWidth(), 320);
-        QCOMPARE(player.videoHeight(), 180);
+        QCOMPARE(view.player.videoWidth(), 320);
+        QCOMPARE(view.player.videoHeight(), 180);
     }
 
     void drawsEachPictureMode_data() {
@@ -133,53 +141,31 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QSize, window);
         QFETCH(QRectF, expected);
-        QQuickWindow view;
-        view.resize(window);
-        MpvPlayer player(testSettings());
-        auto* item = new MpvVideoItem(view.contentItem());
-        item->setSize(window);
-        item->setPictureMode(mode);
-        item->setPlayer(&player);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QSignalSpy frames(item, &MpvVideoItem::frameRendered);
-        player.open(m_server->url(path), {}, false);
+        PlayerView view(window);
+        view.item->setPictureMode(mode);
+        QVERIFY(view.show());
+        QSignalSpy frames(view.item, &MpvVideoItem::frameRendered);
+        view.player.open(m_bed->server().url(path), {}, false);
         QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
         QRect drawn;
-        QTRY_VERIFY2_WITH_TIMEOUT(near(drawn = litArea(grab(view)), expected),
-                                  qPrintable(QStringLiteral("drawn %1,%2 %3x%4")
-                                                 .arg(drawn.x())
-                                                 .arg(drawn.y())
-                                                 .arg(drawn.width())
-                                                 .arg(drawn.height())),
-                                  5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(near(drawn = litArea(grab(view.window)), expected),
+                                  describe(drawn).constData(), 5000);
     }
 
     void followsAModeChangeWhilePlaying() {
-        QQuickWindow view;
-        view.resize(480, 240);
-        view.setColor(Qt::black); // the part of the window the item leaves free
-        MpvPlayer player(testSettings());
-        auto* item = new MpvVideoItem(view.contentItem());
-        item->setSize(QSizeF(480, 240));
-        item->setPlayer(&player);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        player.open(m_server->url("/media/single.ts"), {}, false);
-        QTRY_VERIFY_WITH_TIMEOUT(near(litArea(grab(view)), QRectF(26.67, 0, 426.67, 240)), 10000);
-        item->setPictureMode("fit");
-        QTRY_VERIFY_WITH_TIMEOUT(near(litArea(grab(view)), QRectF(80, 30, 320, 180)), 5000);
+        PlayerView view(QSize(480, 240));
+        view.window.setColor(Qt::black); // the part of the window the item leaves free
+        QVERIFY(view.show());
+        view.player.open(m_bed->server().url("/media/single.ts"), {}, false);
+        QTRY_VERIFY_WITH_TIMEOUT(near(litArea(grab(view.window)), QRectF(26.67, 0, 426.67, 240)), 10000);
+        view.item->setPictureMode("fit");
+        QTRY_VERIFY_WITH_TIMEOUT(near(litArea(grab(view.window)), QRectF(80, 30, 320, 180)), 5000);
         // The boxes follow the size of the area.
-        item->setPictureMode("classic");
-        item->setSize(QSizeF(480, 120));
+        view.item->setPictureMode("classic");
+        view.item->setSize(QSizeF(480, 120));
         QRect drawn;
-        QTRY_VERIFY2_WITH_TIMEOUT(near(drawn = litArea(grab(view)), QRectF(160, 15, 160, 90)),
-                                  qPrintable(QStringLiteral("drawn %1,%2 %3x%4")
-                                                 .arg(drawn.x())
-                                                 .arg(drawn.y())
-                                                 .arg(drawn.width())
-                                                 .arg(drawn.height())),
-                                  5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(near(drawn = litArea(grab(view.window)), QRectF(160, 15, 160, 90)),
+                                  describe(drawn).constData(), 5000);
     }
 
     void itemsComeAndGoWhilePlaying() {
@@ -187,13 +173,13 @@ private slots:
         view.resize(160, 90);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        auto player = std::make_unique<MpvPlayer>(testSettings());
-        player->open(m_server->url("/media/single.ts"), {}, true);
+        auto player = std::make_unique<MpvPlayer>(test::PlayerTestBed::settings());
+        player->open(m_bed->server().url("/media/single.ts"), {}, true);
         for (int round = 0; round < 6; ++round) {
             if (round == 3) {
                 // A new player for the second half, the old one released while nothing draws it.
-                player = std::make_unique<MpvPlayer>(testSettings());
-                player->open(m_server->url("/media/hls/index.m3u8"), {}, true);
+                player = std::make_unique<MpvPlayer>(test::PlayerTestBed::settings());
+                player->open(m_bed->server().url("/media/hls/index.m3u8"), {}, true);
             }
             auto* item = new MpvVideoItem(view.contentItem());
             item->setSize(QSizeF(160, 90));
@@ -201,7 +187,7 @@ private slots:
             item->setPlayer(player.get());
             if (round % 2 == 1) {
                 // Half of the rounds open again, which waits until the new item can draw.
-                player->open(m_server->url("/media/single.ts"), {}, true);
+                player->open(m_bed->server().url("/media/single.ts"), {}, true);
             }
             QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 5000);
@@ -238,7 +224,7 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
-        MpvPlayer player(testSettings());
+        MpvPlayer player(test::PlayerTestBed::settings());
         auto* video = root->findChild<MpvVideoItem*>("video");
         QVERIFY(video);
         QVERIFY(video->setProperty("player", QVariant::fromValue(&player)));
@@ -249,7 +235,7 @@ private slots:
                 [&] { subtitle->setProperty("text", player.subtitleText()); });
         QVERIFY(!subtitle->isVisible());
 
-        player.open(m_server->url("/media/tracks.mkv"), {}, false);
+        player.open(m_bed->server().url("/media/tracks.mkv"), {}, false);
         player.selectSubtitleTrack("1");
         QTRY_VERIFY_WITH_TIMEOUT(subtitle->isVisible(), 10000);
         // A dark band centred at the bottom, 24 pixels above the edge, with white text on it.
@@ -278,8 +264,7 @@ private slots:
     void cleanupTestCase() { test::keepGraphicsDriverLoaded(); }
 
 private:
-    std::unique_ptr<test::StreamFixtures> m_fixtures;
-    std::unique_ptr<test::LoopbackHttpServer> m_server;
+    std::unique_ptr<test::PlayerTestBed> m_bed;
 };
 
 QTEST_MAIN(TestMpvVideoItem)
