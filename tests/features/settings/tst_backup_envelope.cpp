@@ -1,47 +1,22 @@
 // The encrypted backup file form on raw bytes: layout, tampering, limits, and interoperability with
 // an independent implementation (Python's "cryptography" package).
 
-#include "core/app_error.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
 #include "features/settings/data/backup_envelope.h"
+#include "support/backup_fixtures.h"
+#include "support/temp_data_dir.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <functional>
 
 using namespace solvanta;
 
 namespace {
 
-// 12 code points, four of them outside the Basic Multilingual Plane (16 UTF-16 code units).
-const QString nonBmpPassword =
-    QString::fromUtf8("pässwörd\xF0\x9F\x94\x91\xF0\x9F\x8E\xB5\xF0\x9F\x90\xB1\xF0\x9F\x8C\x8D");
-
-const QString interopScript =
-    QDir::cleanPath(QStringLiteral(SOLVANTA_TEST_DATA_DIR "/../support/backup_interop.py"));
-
-// Debian's interpreter, which carries python3-cryptography; any other python3 as a fallback.
-QString pythonInterpreter() {
-    const QString debian =
-        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    return debian.isEmpty() ? QStringLiteral("python3") : debian;
-}
-
-QString messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
+const QString nonBmpPassword = test::nonBmpBackupPassword();
 
 // The file with one member replaced by a raw JSON value text, keeping the member order.
 QByteArray withMember(const QByteArray& fileText, const QString& name, const QByteArray& rawValue) {
@@ -75,8 +50,6 @@ private slots:
     void codePoints();
 
 private:
-    void runInterop(const QStringList& arguments);
-
     QTemporaryDir m_dir;
     QByteArray m_plaintext;
     QByteArray m_sealed;
@@ -160,7 +133,7 @@ void TestBackupEnvelope::rejected() {
     QFETCH(QByteArray, text);
     QFETCH(QString, password);
     QFETCH(QString, message);
-    const QString actual = messageOf([&] { BackupEnvelope::open(text, password.toUtf8()); });
+    const QString actual = test::appErrorMessage([&] { BackupEnvelope::open(text, password.toUtf8()); });
     if (message.isEmpty()) {
         QVERIFY2(actual.startsWith(QLatin1String("Invalid JSON")), qPrintable(actual));
     } else {
@@ -171,11 +144,11 @@ void TestBackupEnvelope::rejected() {
 void TestBackupEnvelope::sizeLimits() {
     // One byte over the limit fails before any key is derived.
     const QByteArray tooLarge(BackupEnvelope::maxPlaintextBytes + 1, 'x');
-    QCOMPARE(messageOf([&] { BackupEnvelope::seal(tooLarge, nonBmpPassword.toUtf8()); }),
+    QCOMPARE(test::appErrorMessage([&] { BackupEnvelope::seal(tooLarge, nonBmpPassword.toUtf8()); }),
              QStringLiteral("Backup too large"));
     QByteArray oversizedFile = m_sealed;
     oversizedFile.replace(member(m_sealed, "ciphertext"), tooLarge.toBase64());
-    QCOMPARE(messageOf([&] { BackupEnvelope::open(oversizedFile, nonBmpPassword.toUtf8()); }),
+    QCOMPARE(test::appErrorMessage([&] { BackupEnvelope::open(oversizedFile, nonBmpPassword.toUtf8()); }),
              QStringLiteral("Invalid backup"));
 
     // Exactly at the limit is accepted.
@@ -184,28 +157,15 @@ void TestBackupEnvelope::sizeLimits() {
     QCOMPARE(QByteArray::fromBase64(member(sealed, "ciphertext")).size(), BackupEnvelope::maxPlaintextBytes);
 }
 
-void TestBackupEnvelope::runInterop(const QStringList& arguments) {
-    QProcess python;
-    python.start(pythonInterpreter(), QStringList{interopScript} + arguments);
-    QVERIFY(python.waitForFinished(60000));
-    QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0,
-             python.readAllStandardError().constData());
-}
-
 void TestBackupEnvelope::independentImplementationReadsOurFile() {
     const QString passwordFile = m_dir.filePath(QStringLiteral("password-ours"));
     const QString backupFile = m_dir.filePath(QStringLiteral("ours.svbackup"));
     const QString plainFile = m_dir.filePath(QStringLiteral("ours.json"));
-    for (const auto& [path, bytes] :
-         {std::pair{passwordFile, nonBmpPassword.toUtf8()}, std::pair{backupFile, m_sealed}}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    runInterop({QStringLiteral("decrypt"), passwordFile, backupFile, plainFile});
-    if (QTest::currentTestFailed()) {
-        return;
-    }
+    test::TempDataDir::writeFile(passwordFile, nonBmpPassword.toUtf8());
+    test::TempDataDir::writeFile(backupFile, m_sealed);
+    const QString failure =
+        test::runBackupInterop({QStringLiteral("decrypt"), passwordFile, backupFile, plainFile});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QFile result(plainFile);
     QVERIFY(result.open(QIODevice::ReadOnly));
     QCOMPARE(result.readAll(), m_plaintext);
@@ -216,16 +176,11 @@ void TestBackupEnvelope::ourReaderReadsIndependentFile() {
     const QString plainFile = m_dir.filePath(QStringLiteral("theirs.json"));
     const QString backupFile = m_dir.filePath(QStringLiteral("theirs.svbackup"));
     const QString password = QString::fromUtf8("ein anderes Passwort \xF0\x9F\x94\x90");
-    for (const auto& [path, bytes] :
-         {std::pair{passwordFile, password.toUtf8()}, std::pair{plainFile, m_plaintext}}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    runInterop({QStringLiteral("encrypt"), passwordFile, plainFile, backupFile});
-    if (QTest::currentTestFailed()) {
-        return;
-    }
+    test::TempDataDir::writeFile(passwordFile, password.toUtf8());
+    test::TempDataDir::writeFile(plainFile, m_plaintext);
+    const QString failure =
+        test::runBackupInterop({QStringLiteral("encrypt"), passwordFile, plainFile, backupFile});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QFile backup(backupFile);
     QVERIFY(backup.open(QIODevice::ReadOnly));
     QCOMPARE(BackupEnvelope::open(backup.readAll(), password.toUtf8()), m_plaintext);

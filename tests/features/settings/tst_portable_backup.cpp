@@ -1,34 +1,27 @@
 // Export, restore and staging of the portable backup through its public operations, with a real
 // data directory, the real sealing layer and the real cipher.
 
-#include "core/app_error.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
 #include "core/storage/protected_json_file.h"
 #include "features/settings/data/backup_envelope.h"
 #include "features/settings/data/portable_backup.h"
-#include "platform/data_protection_handler.h"
 #include "support/await_task.h"
+#include "support/backup_fixtures.h"
 #include "support/temp_data_dir.h"
+#include "support/test_sealing.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
 
 using namespace solvanta;
 
 namespace {
 
-// 12 code points, four of them outside the Basic Multilingual Plane (16 UTF-16 code units).
-const QString password =
-    QString::fromUtf8("pässwörd\xF0\x9F\x94\x91\xF0\x9F\x8E\xB5\xF0\x9F\x90\xB1\xF0\x9F\x8C\x8D");
+const QString password = test::nonBmpBackupPassword();
 
 json::Value playlist(const QString& id, bool enabled, const QString& name = QStringLiteral("Liste")) {
     return json::Value(json::Value::Object{
@@ -50,25 +43,6 @@ json::Value payload(json::Value::Array playlists) {
         {QStringLiteral("preferences"),
          json::Value(json::Value::Object{{QStringLiteral("defaultVolume"), 80.0}})},
     });
-}
-
-const QString interopScript =
-    QDir::cleanPath(QStringLiteral(SOLVANTA_TEST_DATA_DIR "/../support/backup_interop.py"));
-
-// Debian's interpreter, which carries python3-cryptography; any other python3 as a fallback.
-QString pythonInterpreter() {
-    const QString debian =
-        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-    return debian.isEmpty() ? QStringLiteral("python3") : debian;
-}
-
-QString messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 QList<bool> enabledFlags(const json::Value& value) {
@@ -111,11 +85,7 @@ private:
 
 void TestPortableBackup::initTestCase() {
     m_data = std::make_unique<test::TempDataDir>();
-    // The sealing key stays in the test's folder, away from any keyring.
-    platform::MasterKeyStore::Options options;
-    options.useSecretService = false;
-    options.keyFilePath = m_data->file(QStringLiteral("master.key"));
-    platform::installDataProtectionHandler(options);
+    test::installKeyFileSealing();
 }
 
 void TestPortableBackup::roundTripKeepsUiThreadFree() {
@@ -162,7 +132,8 @@ void TestPortableBackup::refusedBeforeAnyWork() {
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     const QString file = m_data->file(QStringLiteral("refused.svbackup"));
-    QCOMPARE(messageOf([&] { test::awaitTask(PortableBackup::exportTo(file, json::parse(content), pass)); }),
+    QCOMPARE(test::appErrorMessage(
+                 [&] { test::awaitTask(PortableBackup::exportTo(file, json::parse(content), pass)); }),
              message);
     QVERIFY(!QFile::exists(file));
 }
@@ -172,7 +143,8 @@ void TestPortableBackup::tooLargePayloadKeepsExistingFile() {
         playlist(QStringLiteral("a"), true, QString(BackupEnvelope::maxPlaintextBytes, QLatin1Char('x')));
     const QString file = m_data->file(QStringLiteral("existing.svbackup"));
     test::TempDataDir::writeFile(file, "earlier backup");
-    QCOMPARE(messageOf([&] { test::awaitTask(PortableBackup::exportTo(file, payload({big}), password)); }),
+    QCOMPARE(test::appErrorMessage(
+                 [&] { test::awaitTask(PortableBackup::exportTo(file, payload({big}), password)); }),
              QStringLiteral("Backup too large"));
     QCOMPARE(test::TempDataDir::readFile(file), QByteArray("earlier backup"));
 }
@@ -180,11 +152,11 @@ void TestPortableBackup::tooLargePayloadKeepsExistingFile() {
 void TestPortableBackup::restoreTextLimit() {
     // At the limit the text is read (and is no JSON); one code unit more is refused unread.
     const QString atLimit(BackupEnvelope::maxTextLength, QLatin1Char(' '));
-    QVERIFY(messageOf([&] {
+    QVERIFY(test::appErrorMessage([&] {
                 test::awaitTask(PortableBackup::decrypt(atLimit, password));
             }).startsWith(QLatin1String("Invalid JSON")));
     const QString overLimit = atLimit + QLatin1Char(' ');
-    QCOMPARE(messageOf([&] { test::awaitTask(PortableBackup::decrypt(overLimit, password)); }),
+    QCOMPARE(test::appErrorMessage([&] { test::awaitTask(PortableBackup::decrypt(overLimit, password)); }),
              QStringLiteral("Backup too large"));
 }
 
@@ -199,12 +171,9 @@ void TestPortableBackup::restoreEnablesOnlyFirstEnabledPlaylist() {
     const QString backupFile = m_data->file(QStringLiteral("python.svbackup"));
     test::TempDataDir::writeFile(passwordFile, password.toUtf8());
     test::TempDataDir::writeFile(plainFile, json::write(raw));
-    QProcess python;
-    python.start(pythonInterpreter(),
-                 {interopScript, QStringLiteral("encrypt"), passwordFile, plainFile, backupFile});
-    QVERIFY(python.waitForFinished(60000));
-    QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0,
-             python.readAllStandardError().constData());
+    const QString failure =
+        test::runBackupInterop({QStringLiteral("encrypt"), passwordFile, plainFile, backupFile});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     const QString text = QString::fromUtf8(test::TempDataDir::readFile(backupFile));
     const json::Value restored = test::awaitTask(PortableBackup::decrypt(text, password));
@@ -248,7 +217,7 @@ void TestPortableBackup::invalidPayloadStagesNothing() {
     const QByteArray before = test::TempDataDir::readFile(journalFile);
     QVERIFY(!before.isEmpty());
     const json::Value invalid(json::Value::Object{{QStringLiteral("version"), 2}});
-    QCOMPARE(messageOf([&] { test::awaitTask(PortableBackup::stage(invalid)); }),
+    QCOMPARE(test::appErrorMessage([&] { test::awaitTask(PortableBackup::stage(invalid)); }),
              QStringLiteral("Invalid backup"));
     QCOMPARE(test::TempDataDir::readFile(journalFile), before);
 }
