@@ -3,36 +3,17 @@
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
 #include "features/settings/data/portable_backup.h"
+#include "support/cli_run.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace solvanta;
+using test::CliRun;
+using test::runCli;
 
 namespace {
-
-const QString cli = QStringLiteral(SOLVANTA_BIN_DIR "/solvanta-cli");
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(cli, arguments);
-    if (!process.waitForStarted(10000)) {
-        return {};
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 const QByteArray payloadText =
     "{\"version\":1,\"playlists\":[{\"id\":\"p1\",\"name\":\"Heim\",\"type\":\"m3uUrl\","
@@ -63,7 +44,7 @@ private:
 
 void TestBackupCli::initTestCase() {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(QFile::exists(cli), qPrintable(cli));
+    QVERIFY2(QFile::exists(test::cliProgram()), qPrintable(test::cliProgram()));
     writeFile(QStringLiteral("payload.json"), payloadText);
     // Written by "echo": the line break ends the line and is not part of the password.
     writeFile(QStringLiteral("password"), "correct horse battery\n");
@@ -74,15 +55,15 @@ void TestBackupCli::initTestCase() {
 }
 
 void TestBackupCli::exportThenDecrypt() {
-    const Run exported = runCli({QStringLiteral("backup"), QStringLiteral("export"),
-                                 QStringLiteral("--password-file"), path(QStringLiteral("password")),
-                                 QStringLiteral("--in"), path(QStringLiteral("payload.json")),
-                                 QStringLiteral("--out"), path(QStringLiteral("out.svbackup"))});
+    const CliRun exported = runCli({QStringLiteral("backup"), QStringLiteral("export"),
+                                    QStringLiteral("--password-file"), path(QStringLiteral("password")),
+                                    QStringLiteral("--in"), path(QStringLiteral("payload.json")),
+                                    QStringLiteral("--out"), path(QStringLiteral("out.svbackup"))});
     QVERIFY2(exported.exitCode == 0, exported.err.constData());
     QVERIFY(exported.out.isEmpty());
 
     // The password from standard input this time, without the line break.
-    const Run decrypted =
+    const CliRun decrypted =
         runCli({QStringLiteral("backup"), QStringLiteral("decrypt"), QStringLiteral("--password-file"),
                 QStringLiteral("-"), QStringLiteral("--in"), path(QStringLiteral("out.svbackup"))},
                "correct horse battery");
@@ -133,7 +114,7 @@ void TestBackupCli::failures_data() {
 void TestBackupCli::failures() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, error);
-    const Run run = runCli(QStringList{QStringLiteral("backup")} + arguments);
+    const CliRun run = runCli(QStringList{QStringLiteral("backup")} + arguments);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith(error), run.err.constData());
     QVERIFY(run.out.isEmpty());

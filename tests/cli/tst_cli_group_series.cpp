@@ -1,26 +1,9 @@
-#include <QProcess>
+#include "support/cli_run.h"
+
 #include <QTest>
 
-namespace {
-
-struct Run {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList& args, const QByteArray& input) {
-    QProcess process;
-    process.start(QStringLiteral(SOLVANTA_BIN_DIR "/solvanta-cli"), args);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000)) {
-        qFatal("solvanta-cli did not finish");
-    }
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-} // namespace
+using solvanta::test::CliRun;
+using solvanta::test::runCli;
 
 class CliGroupSeriesTest : public QObject {
     Q_OBJECT
@@ -34,7 +17,7 @@ private slots:
             "S01E01\",\"url\":\"http://h/1\",\"group\":\"Serien\",\"type\":\"series\","
             "\"year\":2017},"
             "{\"id\":\"p:m\",\"name\":\"Film\",\"url\":\"http://h/m\",\"type\":\"movie\"}]";
-        const Run run = runCli({QStringLiteral("group-series")}, input);
+        const CliRun run = runCli({QStringLiteral("group-series")}, input);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(
             run.out.trimmed(),
@@ -59,7 +42,7 @@ private slots:
     void unreadableInputFails() {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, input);
-        const Run run = runCli(args, input);
+        const CliRun run = runCli(args, input);
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.startsWith("error: "));
         QVERIFY(run.out.isEmpty());

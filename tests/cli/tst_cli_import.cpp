@@ -1,8 +1,8 @@
 #include "core/json/json_reader.h"
+#include "support/cli_run.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_data_dir.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,24 +11,8 @@ using namespace solvanta::test;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(QStringLiteral(SOLVANTA_BIN_DIR "/solvanta-cli"),
-                  QStringList{QStringLiteral("import")} + arguments);
-    if (!process.waitForStarted(10000)) {
-        return {};
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+CliRun runImport(const QStringList& arguments, const QByteArray& input = {}) {
+    return runCli(QStringList{QStringLiteral("import")} + arguments, input);
 }
 
 const QString kCorpus = QStringLiteral(SOLVANTA_CORPUS_DIR);
@@ -41,7 +25,7 @@ class TestCliImport : public QObject {
 private slots:
     void printsTheCatalogOfAFile() {
         const QString file = kCorpus + QStringLiteral("/m3u/tr.m3u");
-        const CliRun run = runCli({"--type", "m3uFile", "--source", file});
+        const CliRun run = runImport({"--type", "m3uFile", "--source", file});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.startsWith("[{\"id\":\"cli-1\",\"name\":"));
         QVERIFY(!run.out.contains("\n ")); // compact
@@ -72,9 +56,9 @@ private slots:
             }
             return HttpResponse::ok("[]");
         });
-        const CliRun run = runCli({"--type", "xtream", "--source", server.baseUrl(), "--username", "me",
-                                   "--password-file", "-", "--id", "acc", "--name", "Account"},
-                                  "top secret\n");
+        const CliRun run = runImport({"--type", "xtream", "--source", server.baseUrl(), "--username", "me",
+                                      "--password-file", "-", "--id", "acc", "--name", "Account"},
+                                     "top secret\n");
         QCOMPARE(run.exitCode, 0);
         const json::Value catalog = json::parse(run.out);
         QCOMPARE(catalog.array().size(), size_t(1));
@@ -91,8 +75,8 @@ private slots:
         server.setRoute("/player_api.php", HttpResponse::ok("[]"));
         QTemporaryDir dir;
         TempDataDir::writeFile(dir.filePath(QStringLiteral("pw")), "from-file\r\n");
-        const CliRun run = runCli({"--type", "xtream", "--source", server.baseUrl(), "--username", "me",
-                                   "--password-file", dir.filePath(QStringLiteral("pw"))});
+        const CliRun run = runImport({"--type", "xtream", "--source", server.baseUrl(), "--username", "me",
+                                      "--password-file", dir.filePath(QStringLiteral("pw"))});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("[]\n"));
         QVERIFY(server.requests()[0].query.contains("password=from-file&"));
@@ -118,7 +102,7 @@ private slots:
         QFETCH(QByteArray, message);
         LoopbackHttpServer server;
         arguments.replaceInStrings(QStringLiteral("<server>"), server.baseUrl());
-        const CliRun run = runCli(arguments);
+        const CliRun run = runImport(arguments);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith(message), run.err.constData());
         QCOMPARE(run.out, QByteArray());

@@ -1,6 +1,6 @@
+#include "support/cli_run.h"
 #include "support/loopback_http_server.h"
 
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,27 +9,10 @@ using namespace solvanta::test;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
+CliRun runTest(const QStringList& arguments, const QByteArray& input = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC")); // expiry dates print as local times
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(SOLVANTA_BIN_DIR "/solvanta-cli"),
-                  QStringList{QStringLiteral("test")} + arguments);
-    if (!process.waitForStarted(10000)) {
-        return {};
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return runCli(QStringList{QStringLiteral("test")} + arguments, input, environment);
 }
 
 const QByteArray kTwoEntries = "#EXTM3U\n#EXTINF:-1 group-title=\"News\",A\nhttp://h/live/1.ts\n"
@@ -79,7 +62,7 @@ private slots:
             return HttpResponse::ok(request.query.contains("get_live_streams") ? "[{}]" : "[]");
         });
         arguments.replaceInStrings(QStringLiteral("{base}"), server.baseUrl());
-        const CliRun run = runCli(arguments, input);
+        const CliRun run = runTest(arguments, input);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.out, out);
         QCOMPARE(run.exitCode, 0);
@@ -107,7 +90,7 @@ private slots:
     void wrongCommandLines() {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, error);
-        const CliRun run = runCli(arguments);
+        const CliRun run = runTest(arguments);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith(error), run.err.constData());
         QCOMPARE(run.out, QByteArray());
