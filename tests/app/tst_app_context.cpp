@@ -4,10 +4,9 @@
 #include "features/player/presentation/player_navigation.h"
 
 #include "support/await_task.h"
+#include "support/inline_qml.h"
 #include "support/temp_data_dir.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,12 +46,9 @@ private slots:
     }
 
     void qmlWatchesTheSameHolder() {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(playerUser, QUrl(QStringLiteral("qrc:/player_user.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
+        const test::InlineQml qml(playerUser, QUrl(QStringLiteral("qrc:/player_user.qml")));
+        QObject* root = qml.root();
+        QVERIFY2(root, qPrintable(qml.errorString()));
         QCOMPARE(root->property("hasSession").toBool(), false);
         QCOMPARE(root->property("queueIndex").toInt(), -1);
         QVERIFY(root->property("sameHolder").toBool());

@@ -1,11 +1,8 @@
 #include "app/app_strings_scope.h"
+#include "support/inline_qml.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
-
-#include <memory>
 
 using namespace solvanta;
 
@@ -49,12 +46,9 @@ private slots:
     void cleanup() { AppStringsScope::instance().setLanguage(AppLanguage::de); }
 
     void bindingsFollowTheLanguageAndTheDirectionFlips() {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(textsUser, QUrl(QStringLiteral("qrc:/texts_user.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
+        const test::InlineQml qml(textsUser, QUrl(QStringLiteral("qrc:/texts_user.qml")));
+        QObject* root = qml.root();
+        QVERIFY2(root, qPrintable(qml.errorString()));
 
         QCOMPARE(root->property("named").toString(), QStringLiteral("Einstellungen"));
         QCOMPARE(root->property("keyed").toString(), QStringLiteral("Erneut versuchen"));
@@ -70,13 +64,13 @@ private slots:
         QCOMPARE(root->property("direction").toInt(), int(Qt::RightToLeft));
         QCOMPARE(root->property("startX").toReal(), 90.0);
 
-        QMetaObject::invokeMethod(root.get(), "choose", Q_ARG(QVariant, QStringLiteral("en")));
+        QMetaObject::invokeMethod(root, "choose", Q_ARG(QVariant, QStringLiteral("en")));
         QCOMPARE(AppStringsScope::instance().language(), AppLanguage::en);
         QCOMPARE(root->property("keyed").toString(), QStringLiteral("Try again"));
         QCOMPARE(root->property("filled").toString(), QStringLiteral("Season 2 · Episode 5"));
         QCOMPARE(root->property("startX").toReal(), 0.0);
 
-        QMetaObject::invokeMethod(root.get(), "choose", Q_ARG(QVariant, QStringLiteral("xx")));
+        QMetaObject::invokeMethod(root, "choose", Q_ARG(QVariant, QStringLiteral("xx")));
         QCOMPARE(root->property("named").toString(), QStringLiteral("Einstellungen"));
     }
 };

@@ -3,10 +3,9 @@
 #include "features/player/data/mpv_player.h"
 #include "features/player/presentation/mpv_video_item.h"
 #include "support/graphics_driver.h"
+#include "support/inline_qml.h"
 #include "support/player_test_bed.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -206,18 +205,15 @@ private slots:
     }
 
     void drawsTheSubtitleLineOverThePicture() {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Solvanta\n"
-                          "Item { width: 480; height: 270\n"
-                          "  MpvVideoItem { objectName: 'video'; anchors.fill: parent }\n"
-                          "  SubtitleText { objectName: 'subtitle' }\n"
-                          "}",
-                          QUrl(QStringLiteral("qrc:/Solvanta/test.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto* rootItem = qobject_cast<QQuickItem*>(root.get());
+        const test::InlineQml qml("import QtQuick\nimport Solvanta\n"
+                                  "Item { width: 480; height: 270\n"
+                                  "  MpvVideoItem { objectName: 'video'; anchors.fill: parent }\n"
+                                  "  SubtitleText { objectName: 'subtitle' }\n"
+                                  "}",
+                                  QUrl(QStringLiteral("qrc:/Solvanta/test.qml")));
+        QObject* root = qml.root();
+        QVERIFY2(root, qPrintable(qml.errorString()));
+        auto* rootItem = qobject_cast<QQuickItem*>(root);
         QQuickWindow view;
         view.resize(480, 270);
         rootItem->setParentItem(view.contentItem());
