@@ -28,35 +28,29 @@ QString FieldReader::requiredText(const char* key) const {
     return value->toString();
 }
 
-QString FieldReader::text(const char* key, const QString& fallback) const {
+const Value* FieldReader::presentAs(const char* key, bool (Value::*is)() const noexcept,
+                                    const char* expected) const {
     const Value* value = present(key);
-    if (!value) {
-        return fallback;
+    if (value && !(value->*is)()) {
+        wrongType(key, expected);
     }
-    if (!value->isString()) {
-        wrongType(key, "a string");
-    }
-    return value->toString();
+    return value;
+}
+
+QString FieldReader::text(const char* key, const QString& fallback) const {
+    const Value* value = presentAs(key, &Value::isString, "a string");
+    return value ? value->toString() : fallback;
 }
 
 bool FieldReader::boolean(const char* key, bool fallback) const {
-    const Value* value = present(key);
-    if (!value) {
-        return fallback;
-    }
-    if (!value->isBool()) {
-        wrongType(key, "a boolean");
-    }
-    return value->toBool();
+    const Value* value = presentAs(key, &Value::isBool, "a boolean");
+    return value ? value->toBool() : fallback;
 }
 
 QStringList FieldReader::textList(const char* key) const {
-    const Value* value = present(key);
+    const Value* value = presentAs(key, &Value::isArray, "an array");
     if (!value) {
         return {};
-    }
-    if (!value->isArray()) {
-        wrongType(key, "an array");
     }
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(value->array().size()));
@@ -69,12 +63,9 @@ QStringList FieldReader::textList(const char* key) const {
 }
 
 std::optional<int> FieldReader::integer(const char* key, const char* outOfRange) const {
-    const Value* value = present(key);
+    const Value* value = presentAs(key, &Value::isInt, "an integer");
     if (!value) {
         return std::nullopt;
-    }
-    if (!value->isInt()) {
-        wrongType(key, "an integer");
     }
     const qint64 n = value->toInt();
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {

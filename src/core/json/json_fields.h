@@ -21,6 +21,9 @@ public:
 
     // The field, or nullptr when it is absent or null.
     const Value* present(const char* key) const;
+    // The field when present and of the type `is` tests (such as &Value::isString); nullptr when it
+    // is absent or null; another type throws wrongType(key, expected).
+    const Value* presentAs(const char* key, bool (Value::*is)() const noexcept, const char* expected) const;
     // Throws: Invalid <record>: "<key>" <complaint>
     [[noreturn]] void invalid(const char* key, const char* complaint) const;
     // Throws: Invalid <record>: "<key>" must be <expected>

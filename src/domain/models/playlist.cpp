@@ -21,12 +21,9 @@ int optionalInt(const json::FieldReader& fields, const char* key) {
 
 // A text that does not parse gives nothing; a value that is no text is invalid.
 std::optional<DateTime> optionalTime(const json::FieldReader& fields, const char* key) {
-    const json::Value* value = fields.present(key);
+    const json::Value* value = fields.presentAs(key, &json::Value::isString, "a string");
     if (!value) {
         return std::nullopt;
-    }
-    if (!value->isString()) {
-        fields.wrongType(key, "a string");
     }
     return DateTime::parseIso8601(*value->stringPtr());
 }
@@ -141,10 +138,7 @@ Playlist Playlist::fromJson(const json::Value& value) {
     f.id = fields.requiredText("id");
     f.name = fields.requiredText("name");
     f.source = fields.requiredText("source");
-    if (const json::Value* type = fields.present("type")) {
-        if (!type->isString()) {
-            fields.wrongType("type", "a string");
-        }
+    if (const json::Value* type = fields.presentAs("type", &json::Value::isString, "a string")) {
         f.type = playlistTypeFromName(*type->stringPtr());
     }
     f.epgUrl = optionalText(fields, "epgUrl");

@@ -134,10 +134,7 @@ AppPreferences AppPreferences::fromJson(const json::Value& value) {
     f.historyIds = fields.textList("historyIds");
     f.epgUrl = fields.text("epgUrl", defaults.epgUrl);
     f.hardwareAcceleration = fields.boolean("hardwareAcceleration", true);
-    if (const json::Value* volume = fields.present("defaultVolume")) {
-        if (!volume->isNumber()) {
-            fields.wrongType("defaultVolume", "a number");
-        }
+    if (const json::Value* volume = fields.presentAs("defaultVolume", &json::Value::isNumber, "a number")) {
         f.defaultVolume = volume->toDouble();
     }
     f.autoPlay = fields.boolean("autoPlay", true);
