@@ -3,11 +3,11 @@
 // costs). A 1 ms precise timer stamps every turn of the loop.
 
 #include "core/json/json_value.h"
+#include "core/run_to_end.h"
 #include "features/settings/data/portable_backup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,8 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
-#include <optional>
 
 using namespace solvanta;
 
@@ -43,25 +41,7 @@ template <typename T> Measurement measure(QCoro::Task<T> task) {
     });
     timer.start();
 
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner(std::move(task));
-    if (!done) {
-        loop.exec();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
+    runToEnd(std::move(task));
     longestGap = std::max(longestGap, clock.nsecsElapsed() - lastTick);
     return {double(clock.nsecsElapsed()) / 1e6, double(longestGap) / 1e6};
 }

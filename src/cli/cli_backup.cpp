@@ -4,13 +4,12 @@
 #include "core/app_error.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
+#include "core/run_to_end.h"
 #include "core/utf8.h"
 #include "features/settings/data/backup_envelope.h"
 #include "features/settings/data/portable_backup.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
@@ -19,7 +18,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 
 namespace solvanta::cli {
 namespace {
@@ -58,54 +56,6 @@ QHash<QString, QString> readOptions(const QStringList& arguments, const QStringL
     return options;
 }
 
-QByteArray readFile(const QString& path, qint64 limit, const QString& tooLargeMessage) {
-    QFile file(path);
-    const bool opened =
-        path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
-    if (!opened) {
-        throw AppError::fileSystem(file.errorString(), path);
-    }
-    // One byte more than allowed is enough to tell that the file is too large.
-    QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError) {
-        throw AppError::fileSystem(file.errorString(), path);
-    }
-    if (bytes.size() > limit) {
-        throw AppError::format(tooLargeMessage);
-    }
-    return bytes;
-}
-
-// Runs the event loop until the task has finished; rethrows its error.
-template <typename T> T runToEnd(QCoro::Task<T> task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<T> result;
-    auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            result = co_await std::move(inner);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner(std::move(task));
-    if (!done) {
-        loop.exec();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    return std::move(*result);
-}
-
-QCoro::Task<bool> exportThenReport(QString out, json::Value payload, QString password) {
-    co_await PortableBackup::exportTo(std::move(out), std::move(payload), std::move(password));
-    co_return true;
-}
-
 void exportBackup(const QStringList& arguments) {
     const auto options = readOptions(
         arguments, {QStringLiteral("password-file"), QStringLiteral("in"), QStringLiteral("out")});
@@ -113,7 +63,8 @@ void exportBackup(const QStringList& arguments) {
     // A larger payload cannot become a backup; reading it whole would only cost memory.
     const QByteArray payloadText =
         readFile(options.value(QStringLiteral("in")), 64 * 1024 * 1024, QStringLiteral("Backup too large"));
-    runToEnd(exportThenReport(options.value(QStringLiteral("out")), json::parse(payloadText), password));
+    runToEnd(
+        PortableBackup::exportTo(options.value(QStringLiteral("out")), json::parse(payloadText), password));
 }
 
 void decryptBackup(const QStringList& arguments) {
@@ -147,13 +98,7 @@ int runBackup(const QStringList& arguments) {
                                          : QStringLiteral("unknown command \"%1\"").arg(command));
         }
         return 0;
-    } catch (const AppError& e) {
-        QString message = e.message();
-        if (e.kind() == AppError::Kind::FileSystem && !e.detail().isEmpty()) {
-            message += QStringLiteral(" (%1)").arg(e.detail());
-        }
-        return fail(message);
     } catch (...) {
-        return fail(errorMessage(std::current_exception()));
+        return fail(std::current_exception());
     }
 }

@@ -34,8 +34,7 @@ void wipe(QByteArray& bytes) {
     }
 }
 
-QString readPasswordFile(const QString& path) {
-    constexpr qint64 limit = 64 * 1024;
+QByteArray readFile(const QString& path, qint64 limit, const QString& tooLargeMessage) {
     QFile file(path);
     const bool opened =
         path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
@@ -49,8 +48,13 @@ QString readPasswordFile(const QString& path) {
     }
     if (bytes.size() > limit) {
         wipe(bytes);
-        throw AppError::format(QStringLiteral("Password file too large"));
+        throw AppError::format(tooLargeMessage);
     }
+    return bytes;
+}
+
+QString readPasswordFile(const QString& path) {
+    QByteArray bytes = readFile(path, 64 * 1024, QStringLiteral("Password file too large"));
     if (bytes.endsWith('\n')) {
         bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
     }
@@ -74,6 +78,20 @@ void printLine(const QByteArray& bytes) {
 int fail(const QString& message) {
     QTextStream(stderr) << "error: " << message << "\n";
     return 1;
+}
+
+int fail(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError& e) {
+        QString message = e.message();
+        if (e.kind() == AppError::Kind::FileSystem && !e.detail().isEmpty()) {
+            message += QStringLiteral(" (%1)").arg(e.detail());
+        }
+        return fail(message);
+    } catch (...) {
+        return fail(errorMessage(error));
+    }
 }
 
 } // namespace solvanta::cli

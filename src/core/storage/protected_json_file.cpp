@@ -4,6 +4,7 @@
 #include "core/channels/method_channel.h"
 #include "core/json/json_reader.h"
 #include "core/storage/atomic_file_writer.h"
+#include "core/storage/read_whole_file.h"
 #include "core/text/base64.h"
 #include "core/utf8.h"
 #include "core/worker.h"
@@ -20,18 +21,6 @@ const QString ProtectedJsonFile::prefix = QStringLiteral("Solvanta-DPAPI-v1:");
 const QString ProtectedJsonFile::channelName = QStringLiteral("solvanta/data_protection");
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw AppError::fileSystem(file.errorString(), path);
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw AppError::fileSystem(file.errorString(), path);
-    }
-    return bytes;
-}
 
 // The first 18 bytes decoded leniently, as the sealed-or-plain test reads them.
 QString leadingText(const QString& path) {
@@ -67,7 +56,7 @@ QCoro::Task<QByteArray> ProtectedJsonFile::readUtf8(QString file) {
     };
     auto readFile = [file] {
         Content content;
-        QByteArray bytes = readAll(file);
+        QByteArray bytes = readWholeFile(file);
         if (!simdjson::validate_utf8(bytes.constData(), static_cast<size_t>(bytes.size()))) {
             throw AppError::format(QStringLiteral("Invalid UTF-8"));
         }
@@ -142,7 +131,7 @@ QCoro::Task<void> ProtectedJsonFile::migrate(QString directory) {
         }
         // Reading and parsing prove the file is JSON; the value itself is not needed.
         auto readAndProve = [path] {
-            QByteArray bytes = readAll(path);
+            QByteArray bytes = readWholeFile(path);
             json::parse(bytes);
             return bytes;
         };

@@ -1,9 +1,8 @@
 #include "domain/models/iptv_entry.h"
 
 #include "core/app_error.h"
+#include "core/json/json_fields.h"
 #include "core/json/json_writer.h"
-
-#include <limits>
 
 namespace solvanta {
 
@@ -38,45 +37,6 @@ namespace {
 
 json::Value optionalNumber(const std::optional<int>& n) {
     return n ? json::Value(static_cast<qint64>(*n)) : json::Value();
-}
-
-[[noreturn]] void invalid(const char* key, const char* what) {
-    throw AppError::format(QStringLiteral("Invalid catalog entry: \"%1\" %2")
-                               .arg(QString::fromLatin1(key), QString::fromLatin1(what)));
-}
-
-QString requiredText(const json::Value& object, const char* key) {
-    const json::Value* v = object.find(QString::fromLatin1(key));
-    if (v == nullptr || !v->isString()) {
-        invalid(key, "must be a string");
-    }
-    return v->toString();
-}
-
-QString optionalText(const json::Value& object, const char* key, const QString& fallback = {}) {
-    const json::Value* v = object.find(QString::fromLatin1(key));
-    if (v == nullptr || v->isNull()) {
-        return fallback;
-    }
-    if (!v->isString()) {
-        invalid(key, "must be a string");
-    }
-    return v->toString();
-}
-
-std::optional<int> optionalInteger(const json::Value& object, const char* key) {
-    const json::Value* v = object.find(QString::fromLatin1(key));
-    if (v == nullptr || v->isNull()) {
-        return std::nullopt;
-    }
-    if (!v->isInt()) {
-        invalid(key, "must be an integer");
-    }
-    const qint64 n = v->toInt();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-        invalid(key, "is out of range");
-    }
-    return static_cast<int>(n);
 }
 
 } // namespace
@@ -247,30 +207,22 @@ IptvEntry IptvEntry::fromJson(const json::Value& value) {
     if (!value.isObject()) {
         throw AppError::format(QStringLiteral("Invalid catalog entry: not an object"));
     }
+    const json::FieldReader fields(value, "catalog entry");
     Fields f;
-    f.id = requiredText(value, "id");
-    f.name = requiredText(value, "name");
-    f.url = requiredText(value, "url");
-    f.group = optionalText(value, "group", iptvNoGroupName());
-    f.type = iptvContentTypeFromName(optionalText(value, "type"));
-    f.logoUrl = optionalText(value, "logoUrl");
-    f.tvgId = optionalText(value, "tvgId");
-    f.seriesId = optionalText(value, "seriesId");
-    f.tmdbId = optionalText(value, "tmdbId");
-    f.imdbId = optionalText(value, "imdbId");
-    f.year = optionalInteger(value, "year");
-    f.seasonNumber = optionalInteger(value, "seasonNumber");
-    f.episodeNumber = optionalInteger(value, "episodeNumber");
-    if (const json::Value* urls = value.find(u"alternateUrls"); urls != nullptr && !urls->isNull()) {
-        if (!urls->isArray()) {
-            invalid("alternateUrls", "must be an array");
-        }
-        for (const json::Value& u : urls->array()) {
-            if (const QString* s = u.stringPtr()) {
-                f.alternateUrls.append(*s);
-            }
-        }
-    }
+    f.id = fields.requiredText("id");
+    f.name = fields.requiredText("name");
+    f.url = fields.requiredText("url");
+    f.group = fields.text("group", iptvNoGroupName());
+    f.type = iptvContentTypeFromName(fields.text("type"));
+    f.logoUrl = fields.text("logoUrl");
+    f.tvgId = fields.text("tvgId");
+    f.seriesId = fields.text("seriesId");
+    f.tmdbId = fields.text("tmdbId");
+    f.imdbId = fields.text("imdbId");
+    f.year = fields.integer("year", "is out of range");
+    f.seasonNumber = fields.integer("seasonNumber", "is out of range");
+    f.episodeNumber = fields.integer("episodeNumber", "is out of range");
+    f.alternateUrls = fields.textList("alternateUrls");
     return IptvEntry(std::move(f));
 }
 

@@ -1,8 +1,7 @@
 #include "domain/models/playlist.h"
 
 #include "core/app_error.h"
-
-#include <limits>
+#include "core/json/json_fields.h"
 
 namespace solvanta {
 
@@ -11,69 +10,20 @@ namespace {
 // A public HLS media playlist (Big Buck Bunny), which the M3U import turns into one live entry.
 const char* const demoSource = "https://test-streams.mux.dev/x36xhzz/url_0/193039199_mp4_h264_aac_hd_7.m3u8";
 
-[[noreturn]] void wrongType(const char* key, const char* expected) {
-    throw AppError::format(QStringLiteral("Invalid playlist: \"%1\" must be %2")
-                               .arg(QLatin1String(key), QLatin1String(expected)));
+// Absent text fields read as empty text, never as null text.
+QString optionalText(const json::FieldReader& fields, const char* key) {
+    return fields.text(key, QString(QLatin1String("")));
 }
 
-const json::Value* present(const json::Value& object, const char* key) {
-    const json::Value* value = object.find(QString::fromLatin1(key));
-    return value && !value->isNull() ? value : nullptr;
-}
-
-QString requiredText(const json::Value& object, const char* key) {
-    const json::Value* value = object.find(QString::fromLatin1(key));
-    if (!value || !value->isString()) {
-        wrongType(key, "a string");
-    }
-    return value->toString();
-}
-
-QString optionalText(const json::Value& object, const char* key) {
-    const json::Value* value = present(object, key);
-    if (!value) {
-        return QString(QLatin1String(""));
-    }
-    if (!value->isString()) {
-        wrongType(key, "a string");
-    }
-    return value->toString();
-}
-
-int optionalInt(const json::Value& object, const char* key) {
-    const json::Value* value = present(object, key);
-    if (!value) {
-        return 0;
-    }
-    if (!value->isInt()) {
-        wrongType(key, "an integer");
-    }
-    const qint64 n = value->toInt();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-        wrongType(key, "an integer in range");
-    }
-    return static_cast<int>(n);
-}
-
-bool optionalBool(const json::Value& object, const char* key, bool fallback) {
-    const json::Value* value = present(object, key);
-    if (!value) {
-        return fallback;
-    }
-    if (!value->isBool()) {
-        wrongType(key, "a boolean");
-    }
-    return value->toBool();
+int optionalInt(const json::FieldReader& fields, const char* key) {
+    return fields.integer(key, "must be an integer in range").value_or(0);
 }
 
 // A text that does not parse gives nothing; a value that is no text is invalid.
-std::optional<DateTime> optionalTime(const json::Value& object, const char* key) {
-    const json::Value* value = present(object, key);
+std::optional<DateTime> optionalTime(const json::FieldReader& fields, const char* key) {
+    const json::Value* value = fields.presentAs(key, &json::Value::isString, "a string");
     if (!value) {
         return std::nullopt;
-    }
-    if (!value->isString()) {
-        wrongType(key, "a string");
     }
     return DateTime::parseIso8601(*value->stringPtr());
 }
@@ -123,10 +73,11 @@ json::Value PlaylistContentCounts::toJson() const {
 }
 
 PlaylistContentCounts PlaylistContentCounts::fromJson(const json::Value& value) {
+    const json::FieldReader fields(value, "playlist");
     if (!value.isObject()) {
-        wrongType("contentCounts", "an object");
+        fields.wrongType("contentCounts", "an object");
     }
-    return {optionalInt(value, "live"), optionalInt(value, "movies"), optionalInt(value, "series")};
+    return {optionalInt(fields, "live"), optionalInt(fields, "movies"), optionalInt(fields, "series")};
 }
 
 const QString Playlist::demoId = QStringLiteral("demo-public-animation-tv");
@@ -182,28 +133,26 @@ Playlist Playlist::fromJson(const json::Value& value) {
     if (!value.isObject()) {
         throw AppError::format(QStringLiteral("Invalid playlist: not an object"));
     }
+    const json::FieldReader fields(value, "playlist");
     Fields f;
-    f.id = requiredText(value, "id");
-    f.name = requiredText(value, "name");
-    f.source = requiredText(value, "source");
-    if (const json::Value* type = present(value, "type")) {
-        if (!type->isString()) {
-            wrongType("type", "a string");
-        }
+    f.id = fields.requiredText("id");
+    f.name = fields.requiredText("name");
+    f.source = fields.requiredText("source");
+    if (const json::Value* type = fields.presentAs("type", &json::Value::isString, "a string")) {
         f.type = playlistTypeFromName(*type->stringPtr());
     }
-    f.epgUrl = optionalText(value, "epgUrl");
-    f.username = optionalText(value, "username");
-    f.password = optionalText(value, "password");
-    f.channelCount = optionalInt(value, "channelCount");
-    f.lastUpdated = optionalTime(value, "lastUpdated").value_or(DateTime::now());
-    f.enabled = optionalBool(value, "enabled", true);
-    f.verified = optionalBool(value, "verified", false);
-    f.statusMessage = optionalText(value, "statusMessage");
-    if (const json::Value* counts = present(value, "contentCounts")) {
+    f.epgUrl = optionalText(fields, "epgUrl");
+    f.username = optionalText(fields, "username");
+    f.password = optionalText(fields, "password");
+    f.channelCount = optionalInt(fields, "channelCount");
+    f.lastUpdated = optionalTime(fields, "lastUpdated").value_or(DateTime::now());
+    f.enabled = fields.boolean("enabled", true);
+    f.verified = fields.boolean("verified", false);
+    f.statusMessage = optionalText(fields, "statusMessage");
+    if (const json::Value* counts = fields.present("contentCounts")) {
         f.contentCounts = PlaylistContentCounts::fromJson(*counts);
     }
-    f.expiresAt = optionalTime(value, "expiresAt");
+    f.expiresAt = optionalTime(fields, "expiresAt");
     return Playlist(std::move(f));
 }
 

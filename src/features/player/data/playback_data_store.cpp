@@ -4,6 +4,7 @@
 #include "core/json/json_reader.h"
 #include "core/storage/app_data_directory.h"
 #include "core/storage/atomic_file_writer.h"
+#include "core/storage/read_whole_file.h"
 #include "core/worker.h"
 
 #include <QFile>
@@ -21,18 +22,6 @@ const QString lastLiveName = QStringLiteral("last_live.json");
 
 QString join(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
-}
-
-QByteArray readWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw AppError::fileSystem(file.errorString(), path);
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw AppError::fileSystem(file.errorString(), path);
-    }
-    return bytes;
 }
 
 // Reads every "*.json" regular file directly in the folder; a file that cannot be read, decoded
@@ -60,7 +49,7 @@ QList<Record> loadDirectory(const QString& folder, Convert convert) {
             continue;
         }
         try {
-            const json::Value value = json::parse(readWhole(file));
+            const json::Value value = json::parse(readWholeFile(file));
             if (value.isObject()) {
                 records.append(convert(value));
             }
@@ -122,7 +111,7 @@ QCoro::Task<std::optional<LastLiveSelection>> PlaybackDataStore::loadLastLive() 
         if (!QFile::exists(file)) {
             return std::nullopt;
         }
-        const json::Value value = json::parse(readWhole(file));
+        const json::Value value = json::parse(readWholeFile(file));
         if (!value.isObject()) {
             return std::nullopt;
         }

@@ -3,13 +3,13 @@
 #include "core/app_error.h"
 #include "core/channels/method_channel.h"
 #include "core/json/json_reader.h"
+#include "core/storage/read_whole_file.h"
 #include "core/utf8.h"
 #include "core/worker.h"
 #include "features/catalog/data/m3u_playlist_download.h"
 #include "features/playlists/data/source_text_check.h"
 #include "features/playlists/data/xtream_url_builder.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <simdjson.h>
@@ -274,14 +274,7 @@ QCoro::Task<PlaylistTestResult> testFile(QString path) {
             return reading;
         }
         reading.found = true;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw AppError::fileSystem(file.errorString(), path);
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            throw AppError::fileSystem(file.errorString(), path);
-        }
+        const QByteArray bytes = readWholeFile(path);
         QString text;
         try {
             text = utf8::decodeStrict(bytes);

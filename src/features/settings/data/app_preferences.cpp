@@ -1,6 +1,7 @@
 #include "features/settings/data/app_preferences.h"
 
 #include "core/app_error.h"
+#include "core/json/json_fields.h"
 
 #include <QSet>
 
@@ -13,56 +14,6 @@ namespace {
 constexpr std::array<const char*, 3> resumeNames{"ask", "automatic", "fromStart"};
 constexpr std::array<const char*, 7> aspectNames{"automatic", "original", "wide", "classic",
                                                  "fill",      "fit",      "crop"};
-
-[[noreturn]] void wrongType(const char* key, const char* expected) {
-    throw AppError::format(QStringLiteral("Invalid preferences: \"%1\" must be %2")
-                               .arg(QLatin1String(key), QLatin1String(expected)));
-}
-
-const json::Value* present(const json::Value& object, const char* key) {
-    const json::Value* value = object.find(QString::fromLatin1(key));
-    return value && !value->isNull() ? value : nullptr;
-}
-
-QStringList textElements(const json::Value& object, const char* key) {
-    const json::Value* value = present(object, key);
-    if (!value) {
-        return {};
-    }
-    if (!value->isArray()) {
-        wrongType(key, "an array");
-    }
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(value->array().size()));
-    for (const json::Value& element : value->array()) {
-        if (const QString* text = element.stringPtr()) {
-            texts.append(*text);
-        }
-    }
-    return texts;
-}
-
-QString text(const json::Value& object, const char* key, const QString& fallback) {
-    const json::Value* value = present(object, key);
-    if (!value) {
-        return fallback;
-    }
-    if (!value->isString()) {
-        wrongType(key, "a string");
-    }
-    return value->toString();
-}
-
-bool boolean(const json::Value& object, const char* key, bool fallback) {
-    const json::Value* value = present(object, key);
-    if (!value) {
-        return fallback;
-    }
-    if (!value->isBool()) {
-        wrongType(key, "a boolean");
-    }
-    return value->toBool();
-}
 
 QStringList withoutDuplicates(const QStringList& ids) {
     QStringList unique;
@@ -176,29 +127,27 @@ AppPreferences AppPreferences::fromJson(const json::Value& value) {
     if (!value.isObject()) {
         throw AppError::format(QStringLiteral("Invalid preferences: not an object"));
     }
+    const json::FieldReader fields(value, "preferences");
     const Fields defaults;
     Fields f;
-    f.favoriteIds = textElements(value, "favoriteIds");
-    f.historyIds = textElements(value, "historyIds");
-    f.epgUrl = text(value, "epgUrl", defaults.epgUrl);
-    f.hardwareAcceleration = boolean(value, "hardwareAcceleration", true);
-    if (const json::Value* volume = present(value, "defaultVolume")) {
-        if (!volume->isNumber()) {
-            wrongType("defaultVolume", "a number");
-        }
+    f.favoriteIds = fields.textList("favoriteIds");
+    f.historyIds = fields.textList("historyIds");
+    f.epgUrl = fields.text("epgUrl", defaults.epgUrl);
+    f.hardwareAcceleration = fields.boolean("hardwareAcceleration", true);
+    if (const json::Value* volume = fields.presentAs("defaultVolume", &json::Value::isNumber, "a number")) {
         f.defaultVolume = volume->toDouble();
     }
-    f.autoPlay = boolean(value, "autoPlay", true);
+    f.autoPlay = fields.boolean("autoPlay", true);
     // Any value that names no behaviour, of whatever JSON type, reads as ask.
-    if (const json::Value* resume = present(value, "resumeBehavior"); resume && resume->isString()) {
+    if (const json::Value* resume = fields.present("resumeBehavior"); resume && resume->isString()) {
         f.resumeBehavior = resumeBehaviorFromName(*resume->stringPtr());
     }
-    f.autoStartLastLive = boolean(value, "autoStartLastLive", false);
-    f.preferredAudioLanguage = text(value, "preferredAudioLanguage", defaults.preferredAudioLanguage);
+    f.autoStartLastLive = fields.boolean("autoStartLastLive", false);
+    f.preferredAudioLanguage = fields.text("preferredAudioLanguage", defaults.preferredAudioLanguage);
     f.preferredSubtitleLanguage =
-        text(value, "preferredSubtitleLanguage", defaults.preferredSubtitleLanguage);
-    f.playerAspect = text(value, "playerAspect", defaults.playerAspect);
-    f.appLanguage = text(value, "appLanguage", defaults.appLanguage);
+        fields.text("preferredSubtitleLanguage", defaults.preferredSubtitleLanguage);
+    f.playerAspect = fields.text("playerAspect", defaults.playerAspect);
+    f.appLanguage = fields.text("appLanguage", defaults.appLanguage);
     return AppPreferences(std::move(f));
 }
 
