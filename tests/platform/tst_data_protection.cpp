@@ -1,6 +1,7 @@
 #include "core/channels/method_channel.h"
 #include "platform/data_protection_handler.h"
 #include "support/await_task.h"
+#include "support/test_sealing.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,15 +34,9 @@ class DataProtectionTest : public QObject {
 private:
     QTemporaryDir m_dir;
     QString keyFile() const { return m_dir.filePath(QStringLiteral("config/Solvanta/master.key")); }
-    void install(const QString& path) {
-        platform::MasterKeyStore::Options options;
-        options.useSecretService = false;
-        options.keyFilePath = path;
-        platform::installDataProtectionHandler(options);
-    }
 
 private slots:
-    void init() { install(keyFile()); }
+    void init() { test::installKeyFileSealingAt(keyFile()); }
 
     void sealsAndUnsealsLargePayload() {
         const QByteArray plain = randomBytes(1024 * 1024);
@@ -64,7 +59,7 @@ private slots:
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(keyFile()).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0600u);
-        install(keyFile()); // as after a restart: nothing cached
+        test::installKeyFileSealingAt(keyFile()); // as after a restart: nothing cached
         QCOMPARE(call(QStringLiteral("unprotect"), sealed).value.toByteArray(), QByteArray("secret"));
     }
 
@@ -108,7 +103,7 @@ private slots:
         flipped[flipped.size() - 20] = static_cast<char>(flipped[flipped.size() - 20] ^ 1);
         QCOMPARE(call(QStringLiteral("unprotect"), flipped).errorCode,
                  QStringLiteral("data_protection_failed"));
-        install(m_dir.filePath(QStringLiteral("other-user/master.key")));
+        test::installKeyFileSealingAt(m_dir.filePath(QStringLiteral("other-user/master.key")));
         QCOMPARE(call(QStringLiteral("unprotect"), sealed).errorCode,
                  QStringLiteral("data_protection_failed"));
     }
@@ -120,7 +115,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("too short");
         file.close();
-        install(path);
+        test::installKeyFileSealingAt(path);
         QCOMPARE(call(QStringLiteral("protect"), QByteArray("x")).errorCode,
                  QStringLiteral("data_protection_failed"));
         QFile again(path);
@@ -130,7 +125,7 @@ private slots:
 
     void concurrentFirstCallsShareOneKey() {
         const QString path = m_dir.filePath(QStringLiteral("concurrent/master.key"));
-        install(path);
+        test::installKeyFileSealingAt(path);
         std::vector<QCoro::Task<MethodReply>> calls;
         for (int i = 0; i < 5; ++i) {
             calls.push_back(channels::MethodChannelRegistry::call(channel, QStringLiteral("protect"),
@@ -140,7 +135,7 @@ private slots:
         for (auto& task : calls) {
             sealed.push_back(test::awaitTask(std::move(task)).value.toByteArray());
         }
-        install(path);
+        test::installKeyFileSealingAt(path);
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(call(QStringLiteral("unprotect"), sealed[static_cast<size_t>(i)]).value.toByteArray(),
                      QByteArray::number(i));

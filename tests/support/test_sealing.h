@@ -9,13 +9,19 @@
 
 namespace solvanta::test {
 
+// Installs the platform's real sealing on "solvanta/data_protection" with its key in this file and
+// without the desktop keyring.
+inline void installKeyFileSealingAt(const QString& keyFilePath) {
+    platform::MasterKeyStore::Options options;
+    options.useSecretService = false;
+    options.keyFilePath = keyFilePath;
+    platform::installDataProtectionHandler(options);
+}
+
 namespace detail {
 inline void installSealingWithKeyFile(const QString& name) {
     static QTemporaryDir keyFolder;
-    platform::MasterKeyStore::Options options;
-    options.useSecretService = false;
-    options.keyFilePath = QDir(keyFolder.path()).filePath(name);
-    platform::installDataProtectionHandler(options);
+    installKeyFileSealingAt(QDir(keyFolder.path()).filePath(name));
 }
 } // namespace detail
 

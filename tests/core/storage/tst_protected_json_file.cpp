@@ -1,9 +1,9 @@
 #include "core/app_error.h"
 #include "core/channels/method_channel.h"
 #include "core/storage/protected_json_file.h"
-#include "platform/data_protection_handler.h"
 #include "support/await_task.h"
 #include "support/temp_data_dir.h"
+#include "support/test_sealing.h"
 
 #include <QDir>
 #include <QTest>
@@ -11,13 +11,6 @@
 using namespace solvanta;
 
 namespace {
-
-void installHandler(const QString& keyFile) {
-    platform::MasterKeyStore::Options options;
-    options.useSecretService = false;
-    options.keyFilePath = keyFile;
-    platform::installDataProtectionHandler(options);
-}
 
 bool isSealed(const QString& path) {
     return test::TempDataDir::readFile(path).startsWith("Solvanta-DPAPI-v1:");
@@ -39,7 +32,7 @@ class ProtectedJsonFileTest : public QObject {
 private slots:
     void writeSealsAndReadUnseals() {
         test::TempDataDir dir;
-        installHandler(dir.root() + QStringLiteral("/key"));
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
         const QString path = dir.file(QStringLiteral("playlists.json"));
         const QString json = QStringLiteral("[{\"name\":\"Ärger \\u00e4 مرحبا\"}]");
         test::awaitTask(ProtectedJsonFile::write(path, json));
@@ -52,7 +45,7 @@ private slots:
 
     void plainFilesAreReadUnchangedAndNotSealed() {
         test::TempDataDir dir;
-        installHandler(dir.root() + QStringLiteral("/key"));
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
         const QString path = dir.file(QStringLiteral("preferences.json"));
         test::TempDataDir::writeFile(path, QByteArray("{ \"a\" : 1 }\n"));
         QCOMPARE(test::awaitTask(ProtectedJsonFile::read(path)), QStringLiteral("{ \"a\" : 1 }\n"));
@@ -72,7 +65,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, code);
         test::TempDataDir dir;
-        installHandler(dir.root() + QStringLiteral("/key"));
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
         const QString path = dir.file(QStringLiteral("playlists.json"));
         test::TempDataDir::writeFile(path, content);
         const AppError error = readError(path);
@@ -83,18 +76,18 @@ private slots:
 
     void fileSealedUnderAnotherKeyFailsAndStaysUntouched() {
         test::TempDataDir dir;
-        installHandler(dir.root() + QStringLiteral("/user-a"));
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/user-a"));
         const QString path = dir.file(QStringLiteral("preferences.json"));
         test::awaitTask(ProtectedJsonFile::write(path, QStringLiteral("{}")));
         const QByteArray before = test::TempDataDir::readFile(path);
-        installHandler(dir.root() + QStringLiteral("/user-b"));
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/user-b"));
         QCOMPARE(readError(path).code(), QStringLiteral("data_protection_failed"));
         QCOMPARE(test::TempDataDir::readFile(path), before);
     }
 
     void migrateSealsOnlyTheDataFiles() {
         test::TempDataDir dir;
-        installHandler(dir.root() + QStringLiteral("/key"));
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
         const QMap<QString, bool> files{
             {QStringLiteral("playlists.json"), true},        {QStringLiteral("preferences.json"), true},
             {QStringLiteral("catalog.json"), true},          {QStringLiteral("catalog_abc_123.json"), true},
@@ -118,7 +111,7 @@ private slots:
 
     void migrateHandlesShortFilesAndCutCharacters() {
         test::TempDataDir dir;
-        installHandler(dir.root() + QStringLiteral("/key"));
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
         // 17 ASCII bytes then a two-byte character: the 18-byte check cuts it in half.
         const QByteArray cut = QByteArray("[\"Solvanta-DPAPI-") + "\xc3\xa4" + "\"]";
         test::TempDataDir::writeFile(dir.file(QStringLiteral("playlists.json")), cut);
@@ -136,7 +129,7 @@ private slots:
 
     void migrateStopsAtAPlainFileThatIsNotJson() {
         test::TempDataDir dir;
-        installHandler(dir.root() + QStringLiteral("/key"));
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
         test::TempDataDir::writeFile(dir.file(QStringLiteral("playlists.json")), QByteArray("not json"));
         try {
             test::awaitTask(ProtectedJsonFile::migrate(dir.dataDir()));

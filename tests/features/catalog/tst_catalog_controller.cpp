@@ -1,10 +1,10 @@
 #include "features/catalog/data/catalog_store.h"
 #include "features/catalog/presentation/catalog_controller.h"
 #include "features/playlists/data/playlist_store.h"
-#include "platform/data_protection_handler.h"
 #include "support/await_task.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_data_dir.h"
+#include "support/test_sealing.h"
 
 #include <QTest>
 
@@ -59,10 +59,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<test::TempDataDir>();
         m_server = std::make_unique<test::LoopbackHttpServer>();
-        platform::MasterKeyStore::Options options;
-        options.useSecretService = false;
-        options.keyFilePath = m_dir->root() + QStringLiteral("/key");
-        platform::installDataProtectionHandler(options);
+        test::installKeyFileSealingAt(m_dir->root() + QStringLiteral("/key"));
     }
     void cleanup() {
         m_server.reset();

@@ -2,9 +2,9 @@
 #include "core/json/json_reader.h"
 #include "features/catalog/data/catalog_entries_codec.h"
 #include "features/catalog/data/catalog_store.h"
-#include "platform/data_protection_handler.h"
 #include "support/await_task.h"
 #include "support/temp_data_dir.h"
+#include "support/test_sealing.h"
 
 #include <QDir>
 #include <QTest>
@@ -23,13 +23,6 @@ IptvEntry entry(const QString& id, IptvContentType type = IptvContentType::live)
     f.year = 2020;
     f.alternateUrls = {QStringLiteral("http://alt/") + id};
     return IptvEntry(std::move(f));
-}
-
-void useKeyFile(const test::TempDataDir& dir) {
-    platform::MasterKeyStore::Options options;
-    options.useSecretService = false;
-    options.keyFilePath = dir.root() + QStringLiteral("/key");
-    platform::installDataProtectionHandler(options);
 }
 
 } // namespace
@@ -57,7 +50,7 @@ private slots:
 
     void saveWritesKeyedAndDefaultFilesAndLoadsThemBack() {
         test::TempDataDir dir;
-        useKeyFile(dir);
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
         const QList<IptvEntry> entries{entry(QStringLiteral("p:1")),
                                        entry(QStringLiteral("p:2"), IptvContentType::movie),
                                        entry(QStringLiteral("p:3"), IptvContentType::series)};
@@ -72,7 +65,7 @@ private slots:
 
     void missingKeyedFileFallsBackOnlyWhenAsked() {
         test::TempDataDir dir;
-        useKeyFile(dir);
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
         test::awaitTask(CatalogStore::save({entry(QStringLiteral("a:1"))}, std::nullopt));
         QVERIFY(test::awaitTask(CatalogStore::load(QStringLiteral("other"), false)).isEmpty());
         QCOMPARE(test::awaitTask(CatalogStore::load(QStringLiteral("other"), true)).size(), 1);
@@ -89,7 +82,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(int, count);
         test::TempDataDir dir;
-        useKeyFile(dir);
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
         test::TempDataDir::writeFile(dir.file(QStringLiteral("catalog.json")), text);
         QCOMPARE(test::awaitTask(CatalogStore::load(std::nullopt)).size(), count);
     }
@@ -104,7 +97,7 @@ private slots:
     void damagedCachesFailWithoutTouchingTheFile() {
         QFETCH(QByteArray, text);
         test::TempDataDir dir;
-        useKeyFile(dir);
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
         const QString file = dir.file(QStringLiteral("catalog_k.json"));
         test::TempDataDir::writeFile(file, text);
         QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(CatalogStore::load(QStringLiteral("k"), false)));

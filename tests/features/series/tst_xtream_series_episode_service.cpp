@@ -1,10 +1,10 @@
 #include "core/app_error.h"
 #include "features/playlists/data/playlist_store.h"
 #include "features/series/data/xtream_series_episode_service.h"
-#include "platform/data_protection_handler.h"
 #include "support/await_task.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_data_dir.h"
+#include "support/test_sealing.h"
 
 #include <QFile>
 #include <QTest>
@@ -22,12 +22,7 @@ struct Fixture {
     test::TempDataDir dir;
     test::LoopbackHttpServer server;
 
-    Fixture() {
-        platform::MasterKeyStore::Options options;
-        options.useSecretService = false;
-        options.keyFilePath = dir.root() + QStringLiteral("/key");
-        platform::installDataProtectionHandler(options);
-    }
+    Fixture() { test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key")); }
 
     void savePlaylists(const QList<Playlist>& playlists) { test::awaitTask(PlaylistStore::save(playlists)); }
 
