@@ -1,6 +1,7 @@
 // Series grouping and catalog start-up on generated catalogs. Prints the best and median of several
 // runs next to each target; the exit status is 0 either way (the figures are the result).
 //   build/release/bin/bench_catalog_state [grouping|start-up]   (both without an argument)
+#include "core/run_to_end.h"
 #include "core/storage/atomic_file_writer.h"
 #include "domain/models/playlist.h"
 #include "features/catalog/data/catalog_store.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -115,22 +115,6 @@ void waitForIdleWorkers() {
     }
 }
 
-// Runs the event loop until the task ends. The loop sleeps while it waits, as the UI thread does,
-// so it takes no core away from the workers.
-template <typename T> T run(QCoro::Task<T> task) {
-    std::optional<T> result;
-    QEventLoop loop;
-    auto wrapper = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        result = co_await std::move(inner);
-        loop.quit();
-    };
-    auto running = wrapper(std::move(task));
-    if (!result) {
-        loop.exec();
-    }
-    return std::move(*result);
-}
-
 void benchGrouping() {
     const QList<IptvEntry> input = episodes(50000);
     groupSeriesEntries(input); // warm the compiled expressions
@@ -164,7 +148,8 @@ void benchStartUp() {
     const Playlist playlist(Playlist::Fields{.id = QStringLiteral("bench"),
                                              .name = QStringLiteral("Bench"),
                                              .source = QStringLiteral("http://provider.example/list.m3u")});
-    run([&]() -> QCoro::Task<bool> {
+    // runToEnd's loop sleeps while it waits, as the UI thread does, so it takes no core from the workers.
+    runToEnd([&]() -> QCoro::Task<void> {
         const QList<Playlist> playlists{playlist}; // g++ 12 rejects a braced list inside co_await
         co_await PlaylistStore::save(playlists);
         QList<IptvEntry> catalog;
@@ -178,7 +163,6 @@ void benchStartUp() {
         }
         co_await CatalogStore::save(catalog, QStringLiteral("bench"));
         co_await AtomicFileWriter::flush();
-        co_return true;
     }());
 
     std::vector<double> times;
@@ -204,10 +188,7 @@ void benchStartUp() {
         timer.start();
         sinceTick.start();
         ticker.start(1);
-        run([&]() -> QCoro::Task<bool> {
-            co_await controller->load();
-            co_return true;
-        }());
+        runToEnd(controller->load());
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         cpuTimes.push_back(processCpuMs() - cpuStart);
         ticker.stop();
@@ -220,10 +201,7 @@ void benchStartUp() {
         longestGap = 0;
         sinceTick.restart();
         ticker.start(1);
-        run([&]() -> QCoro::Task<bool> {
-            co_await controller->load();
-            co_return true;
-        }());
+        runToEnd(controller->load());
         ticker.stop();
         longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
         reloadHolds.push_back(static_cast<double>(longestGap) / 1e6);

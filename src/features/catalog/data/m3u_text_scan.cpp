@@ -1,6 +1,8 @@
 #include "features/catalog/data/m3u_text_scan.h"
 
-#include <algorithm>
+#include "core/text/concatenated.h"
+
+#include <iterator>
 #include <limits>
 
 namespace solvanta::m3u {
@@ -36,26 +38,20 @@ std::optional<int> parseDecimalInt(QStringView s) noexcept {
 }
 
 QString numberedId(const QString& prefix, QStringView separator, qint64 n) {
+    // Digits written from the end; one of these ids is made for every entry of a catalog.
     char16_t digits[24];
-    int len = 0;
+    qsizetype start = std::size(digits);
     const bool negative = n < 0;
     quint64 u = negative ? quint64(0) - quint64(n) : quint64(n);
     do {
-        digits[len++] = char16_t(u'0' + u % 10);
+        digits[--start] = char16_t(u'0' + u % 10);
         u /= 10;
     } while (u != 0);
-    // Written in place: one of these is made for every entry of a catalog.
-    QString id(prefix.size() + separator.size() + (negative ? 1 : 0) + len, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(id.data());
-    out = std::copy_n(reinterpret_cast<const char16_t*>(prefix.constData()), prefix.size(), out);
-    out = std::copy_n(reinterpret_cast<const char16_t*>(separator.data()), separator.size(), out);
     if (negative) {
-        *out++ = u'-';
+        digits[--start] = u'-';
     }
-    while (len > 0) {
-        *out++ = digits[--len];
-    }
-    return id;
+    return text::concatenated(
+        {prefix, separator, QStringView(digits + start, qsizetype(std::size(digits)) - start)});
 }
 
 } // namespace solvanta::m3u

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/json/json_writer.h"
+#include "core/text/concatenated.h"
 #include "features/catalog/data/m3u_text_scan.h"
 #include "features/playlists/data/xtream_url_builder.h"
 
@@ -258,7 +259,7 @@ public:
             alternates.append(std::move(alternate));
         }
         append(IptvEntry::Fields{
-            .id = joined(m_livePrefix, streamId),
+            .id = text::concatenated({m_livePrefix, streamId}),
             .name = item.name.isEmpty() ? m3u::numberedId(QStringLiteral("Live"), u" ", m_i) : item.name,
             .url = std::move(url),
             .group = groupOf(categories, item.categoryId),
@@ -273,7 +274,7 @@ public:
         ++m_i;
         const QString streamId = item.id.isEmpty() ? QString::number(m_i) : item.id;
         append(IptvEntry::Fields{
-            .id = joined(m_moviePrefix, streamId),
+            .id = text::concatenated({m_moviePrefix, streamId}),
             .name = item.name.isEmpty() ? m3u::numberedId(QStringLiteral("Film"), u" ", m_i) : item.name,
             .url = m_urls.url(u"movie", streamId,
                               item.extension.isEmpty() ? QStringView(u"mp4") : QStringView(item.extension)),
@@ -291,7 +292,7 @@ public:
         }
         ++m_i;
         append(IptvEntry::Fields{
-            .id = joined(m_seriesPrefix, item.id),
+            .id = text::concatenated({m_seriesPrefix, item.id}),
             .name = item.name.isEmpty() ? m3u::numberedId(QStringLiteral("Serie"), u" ", m_i) : item.name,
             .group = groupOf(categories, item.categoryId),
             .type = IptvContentType::series,
@@ -313,14 +314,6 @@ public:
     }
 
 private:
-    // `prefix` + `id` in one allocation.
-    static QString joined(const QString& prefix, const QString& id) {
-        QString text(prefix.size() + id.size(), Qt::Uninitialized);
-        QChar* out = std::copy_n(prefix.constData(), prefix.size(), text.data());
-        std::copy_n(id.constData(), id.size(), out);
-        return text;
-    }
-
     // The category ids of a list are shared texts (see SharedTexts), so the group of each distinct
     // text is looked up once and then found by the text's address. The lists outlive the build, so
     // an address is not reused for another text meanwhile.

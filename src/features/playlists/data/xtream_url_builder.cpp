@@ -1,6 +1,7 @@
 #include "features/playlists/data/xtream_url_builder.h"
 
 #include "core/app_error.h"
+#include "core/text/concatenated.h"
 #include "domain/models/playlist.h"
 
 #include <algorithm>
@@ -247,39 +248,10 @@ QString XtreamStreamUrlBuilder::url(QStringView kind, QStringView streamId, QStr
     if (isPlainSegment(kind) && isPlainSegment(streamId) && isPlainSegment(extension)) {
         // Nearly every stream: numeric id, plain extension. One allocation per address; "." needs no
         // escape, so the file name is plain when its parts are.
-        QString url(m_prefix.size() + 1 + kind.size() + m_account.size() + streamId.size() + 1 +
-                        extension.size() + 2,
-                    Qt::Uninitialized);
-        QChar* out = url.data();
-        const auto put = [&out](QStringView part) {
-            out = std::copy_n(part.data(), part.size(), out);
-        };
-        put(m_prefix);
-        put(u"/");
-        put(kind);
-        put(m_account);
-        put(streamId);
-        put(u".");
-        put(extension);
-        put(u"?#");
-        return url;
+        return text::concatenated({m_prefix, u"/", kind, m_account, streamId, u".", extension, u"?#"});
     }
-    QString fileName;
-    fileName.reserve(streamId.size() + extension.size() + 1);
-    fileName += streamId;
-    fileName += u'.';
-    fileName += extension;
-    const QString encodedKind = encodePathSegment(kind);
-    const QString encodedFile = encodePathSegment(fileName);
-    QString url;
-    url.reserve(m_prefix.size() + 1 + encodedKind.size() + m_account.size() + encodedFile.size() + 2);
-    url += m_prefix;
-    url += u'/';
-    url += encodedKind;
-    url += m_account;
-    url += encodedFile;
-    url += u"?#";
-    return url;
+    const QString encodedFile = encodePathSegment(text::concatenated({streamId, u".", extension}));
+    return text::concatenated({m_prefix, u"/", encodePathSegment(kind), m_account, encodedFile, u"?#"});
 }
 
 } // namespace solvanta
