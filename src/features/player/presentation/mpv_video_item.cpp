@@ -151,7 +151,7 @@ MpvVideoItem::~MpvVideoItem() {
         m_updateGuard->item = nullptr;
     }
     if (m_player) {
-        m_player->detachVideoOutput();
+        m_player->detachVideoOutput(this);
     }
 }
 
@@ -165,17 +165,25 @@ void MpvVideoItem::setPlayer(MpvPlayer* player) {
     }
     if (m_player) {
         disconnect(m_player, nullptr, this, nullptr);
-        m_player->detachVideoOutput();
+        m_player->detachVideoOutput(this);
+    }
+    QString error;
+    if (player != nullptr && !player->attachVideoOutput(this)) {
+        error = QStringLiteral("This player is already drawn by another video item");
+        player = nullptr;
     }
     m_player = player;
     m_awaitingRenderContext = player != nullptr;
     if (player != nullptr) {
-        player->attachVideoOutput();
         connect(player, &QObject::destroyed, this, [this] { update(); });
         applyPictureLayout();
     }
     update();
     emit playerChanged();
+    if (error != m_error) {
+        m_error = std::move(error);
+        emit errorChanged();
+    }
 }
 
 void MpvVideoItem::setPictureMode(const QString& mode) {
