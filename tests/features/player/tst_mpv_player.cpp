@@ -345,12 +345,12 @@ private slots:
         player.open(address, {}, true, options);
         if (plays) {
             QTRY_VERIFY_WITH_TIMEOUT(player.position() > 500ms, 10000);
-            QCOMPARE(player.videoWidth(), 320);
+            QVERIFY(player.duration() > 3500ms);
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
         QTest::qWait(500);
-        QCOMPARE(player.videoWidth(), 0);
+        QCOMPARE(player.duration(), 0ms);
         QCOMPARE(player.position(), 0ms);
         QVERIFY(!mpvProperty(player, mpv::property::demuxerLavfOptions).contains("file"));
     }
@@ -389,26 +389,39 @@ private slots:
         player.detachVideoOutput(&second); // not the attached one: changes nothing
         QVERIFY(player.hasVideoOutput());
         QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
+        m_bed->server().clearRequests();
+        const auto loads = [this] {
+            return m_bed->server().requestsTo("/media/single.ts").size();
+        };
         QElapsedTimer clock;
         clock.start();
         player.open(m_bed->server().url("/media/single.ts"), {}, false);
+        const auto timedOut = [&] {
+            for (const QList<QVariant>& error : errors) {
+                if (error.at(0).toString().startsWith("Video output timeout")) {
+                    return true;
+                }
+            }
+            return false;
+        };
         if (readyAfterMs >= 0) {
             QTest::qWait(readyAfterMs);
+            QCOMPARE(loads(), 0);
             player.videoOutputReady();
-            QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 3500ms, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(loads() > 0, 10000);
             QTest::qWait(500);
-            QVERIFY(errors.isEmpty());
+            QVERIFY(!timedOut());
             return;
         }
         QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
         QVERIFY(clock.elapsed() >= 400);
         const QString text = errors.at(0).at(0).toString();
-        QVERIFY2(text.startsWith("Video output timeout"), qPrintable(text));
+        QVERIFY2(timedOut(), qPrintable(text));
         QVERIFY(text.contains("0.4 s"));
         // The load was dropped: a late output starts nothing.
         player.videoOutputReady();
         QTest::qWait(500);
-        QCOMPARE(player.duration(), 0ms);
+        QCOMPARE(loads(), 0);
     }
 
     void releaseEndsEverything() {

@@ -62,7 +62,17 @@ public:
         if (core != m_core) {
             freeContext();
             m_core = std::move(core);
+            m_failedCreations = 0;
+        }
+        // A core takes one render context at a time: an item that takes the player from another
+        // may be synchronised before the other let go, so a failed creation is tried again on the
+        // next frames. One that keeps failing ends with the player's wait for its output.
+        if (m_core && m_context == nullptr && m_failedCreations < maxFailedCreations) {
             createContext();
+            if (m_context == nullptr) {
+                ++m_failedCreations;
+                m_guard->post([](MpvVideoItem* target) { target->update(); });
+            }
         }
         if (m_context != nullptr && video->m_awaitingRenderContext) {
             video->m_awaitingRenderContext = false;
@@ -134,9 +144,12 @@ private:
         m_core.reset();
     }
 
+    static constexpr int maxFailedCreations = 60;
+
     std::shared_ptr<MpvVideoItem::UpdateGuard> m_guard;
     std::shared_ptr<MpvCore> m_core;
     mpv_render_context* m_context = nullptr;
+    int m_failedCreations = 0;
 };
 
 MpvVideoItem::MpvVideoItem(QQuickItem* parent)

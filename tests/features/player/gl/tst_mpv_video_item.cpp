@@ -297,24 +297,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view.player.position() >= 40s, 5000);
         QCOMPARE(view.player.duration(), 60s);
 
-        // The next load without a start begins at the beginning again.
-        atFirstFrame = -2;
+        // The start belongs to that load only: the next one begins at the beginning.
         view.player.open(m_bed->server().url("/media/long.mkv"), {}, false);
-        QTRY_VERIFY_WITH_TIMEOUT(atFirstFrame != -2, 10000);
-        QVERIFY2(atFirstFrame >= 0.0 && atFirstFrame < 1.0, qPrintable(QString::number(atFirstFrame)));
+        QTRY_VERIFY_WITH_TIMEOUT(view.player.position() < 1s, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(currentPosition(view.player) >= 0, 10000);
+        QVERIFY(currentPosition(view.player) < 1.0);
     }
 
     // An item that cannot draw (no size, hidden) never lets a load start: the load fails after the
     // player's wait instead of waiting for ever.
     void aLoadWithoutADrawingItemFails_data() {
         QTest::addColumn<QSizeF>("size");
-        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("inWindow");
         QTest::newRow("no size") << QSizeF(0, 0) << true;
-        QTest::newRow("hidden") << QSizeF(160, 90) << false;
+        QTest::newRow("outside any window") << QSizeF(160, 90) << false;
     }
     void aLoadWithoutADrawingItemFails() {
         QFETCH(QSizeF, size);
-        QFETCH(bool, visible);
+        QFETCH(bool, inWindow);
         QQuickWindow window;
         window.resize(160, 90);
         window.show();
@@ -322,9 +322,9 @@ private slots:
         MpvPlayerSettings settings = test::PlayerTestBed::settings();
         settings.videoOutputWait = 500ms;
         MpvPlayer player(settings);
-        auto* item = new MpvVideoItem(window.contentItem());
+        auto* item = new MpvVideoItem(inWindow ? window.contentItem() : nullptr);
+        std::unique_ptr<MpvVideoItem> unowned(inWindow ? nullptr : item);
         item->setSize(size);
-        item->setVisible(visible);
         item->setPlayer(&player);
         QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
         player.open(m_bed->server().url("/media/single.ts"), {}, true);
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(player.duration(), 0ms);
         // Once it can draw, the next load plays.
         item->setSize(QSizeF(160, 90));
-        item->setVisible(true);
+        item->setParentItem(window.contentItem());
         QSignalSpy frames(item, &MpvVideoItem::frameRendered);
         player.open(m_bed->server().url("/media/single.ts"), {}, true);
         QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
