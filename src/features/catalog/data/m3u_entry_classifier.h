@@ -44,6 +44,11 @@ namespace m3u {
 // address does not parse as one. Exposed for the differential test against QUrl.
 std::optional<QStringView> uriPathLenient(QStringView url);
 
+// `path` with every escape of an unreserved character ("%41" for "A", "%2d" for "-") decoded, as
+// the URI parser gives a path; other escapes stay as written. A path with a "%" that starts no
+// escape stays as it is: the parser then reads every "%" of it as a plain character.
+QString withUnreservedDecoded(QStringView path);
+
 // The text the keywords are searched in: `groupLower`, one space, and `url` in lower case,
 // percent-decoded as described above ("+" stays "+").
 QString classificationHaystack(QStringView groupLower, QStringView url);

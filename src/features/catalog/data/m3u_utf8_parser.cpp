@@ -1,7 +1,7 @@
 // The playlist parser working on the downloaded UTF-8 bytes themselves: a catalog of 100,000 entries
 // is 28 MB of text, and decoding all of it to UTF-16 first would double the memory of an import and
 // spend most of the parse on characters no entry keeps. Only the texts that end up in entries are
-// decoded. The rules are those of parseM3uText, which the tests hold this parser to on every input.
+// decoded. The tests hold this parser to a plain parser of the decoded text on every input.
 #include "core/text/lower_case.h"
 #include "core/utf8.h"
 #include "features/catalog/data/m3u_attribute_reader.h"

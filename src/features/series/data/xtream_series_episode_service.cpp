@@ -269,7 +269,7 @@ QCoro::Task<QList<IptvSeason>> XtreamSeriesEpisodeService::loadSeasons(IptvSerie
     const QString text = co_await client.downloadText(request);
 
     auto decode = [text, series, id, account = *playlist] {
-        return seasonsFromAnswer(json::parse(text), series, id, account);
+        return seasonsFromAnswer(json::parseTolerant(text), series, id, account);
     };
     co_return co_await runOnWorker(std::move(decode));
 }
