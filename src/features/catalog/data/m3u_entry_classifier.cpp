@@ -1,5 +1,6 @@
 #include "features/catalog/data/m3u_entry_classifier.h"
 
+#include "core/text/lower_case.h"
 #include "features/catalog/data/m3u_text_scan.h"
 
 #include <QUrl>
@@ -97,7 +98,7 @@ void appendLower(Buffer& out, QStringView s) {
         }
         return;
     }
-    const QString lower = s.toString().toLower();
+    const QString lower = text::lowerCased(s);
     out.append(reinterpret_cast<const char16_t*>(lower.constData()), lower.size());
 }
 
@@ -454,7 +455,7 @@ QString classificationHaystack(QStringView groupLower, QStringView url) {
 } // namespace m3u
 
 IptvContentType classifyM3uEntry(QStringView group, QStringView url) {
-    return classifyWithLowerGroup(group.toString().toLower(), url);
+    return classifyWithLowerGroup(text::lowerCased(group), url);
 }
 
 IptvContentType classifyM3uEntryWithLowerGroup(QStringView groupLower, QStringView url) {
@@ -464,7 +465,7 @@ IptvContentType classifyM3uEntryWithLowerGroup(QStringView groupLower, QStringVi
 IptvContentType M3uEntryClassifier::classify(QStringView group, QStringView url) {
     if (!m_hasLastGroup || group != m_lastGroup) {
         m_lastGroup = group.toString();
-        m_lastGroupLower = m_lastGroup.toLower();
+        m_lastGroupLower = text::lowerCased(m_lastGroup);
         m_hasLastGroup = true;
     }
     return classifyWithLowerGroup(m_lastGroupLower, url);

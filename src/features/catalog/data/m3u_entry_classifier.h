@@ -21,7 +21,7 @@ namespace solvanta {
 // and of the readable parts of the address still count.
 IptvContentType classifyM3uEntry(QStringView group, QStringView url);
 
-// The same with the group already in lower case (QString::toLower), for callers that keep the
+// The same with the group already in lower case (text::lowerCased), for callers that keep the
 // lower-case form of each group of a playlist.
 IptvContentType classifyM3uEntryWithLowerGroup(QStringView groupLower, QStringView url);
 
