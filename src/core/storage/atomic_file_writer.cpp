@@ -89,17 +89,17 @@ void replaceFile(const QString& target, const QByteArray& bytes, quint64 sequenc
     bool renamed = false;
     try {
         QFile file(temporary);
-        const bool opened =
-            options.ownerOnly
-                ? file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner)
-                : file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        const bool opened = options.ownerOnly ? file.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                                                          QFile::ReadOwner | QFile::WriteOwner)
+                                              : file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         if (!opened) {
             throw AppError::fileSystem(file.errorString(), temporary);
         }
 #ifndef Q_OS_WIN
         // A stale temporary of the same name keeps its permissions when it is truncated.
         if (options.ownerOnly && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-            throw AppError::fileSystem(QStringLiteral("Unable to restrict the file's permissions"), temporary);
+            throw AppError::fileSystem(QStringLiteral("Unable to restrict the file's permissions"),
+                                       temporary);
         }
 #endif
         if (file.write(bytes) != bytes.size() || !syncToDisk(file)) {

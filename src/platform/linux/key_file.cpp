@@ -53,7 +53,8 @@ bool placeWithoutReplacing(const QByteArray& temporary, const QByteArray& target
         return false;
     }
     if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
-        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+            0) {
             return true;
         }
         if (errno == EEXIST) {

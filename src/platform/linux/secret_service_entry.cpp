@@ -51,10 +51,9 @@ std::optional<bool> secretServiceRunning(int timeoutMs) {
     if (!bus.isConnected()) {
         return false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("NameHasOwner"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     call << secretsName;
     const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
@@ -63,31 +62,38 @@ std::optional<bool> secretServiceRunning(int timeoutMs) {
     return reply.arguments().constFirst().toBool();
 }
 
-// Whether the service holds an item with these attributes, open or locked (QtKeychain stores the
-// entry's key as "user" and its service as "server").
-std::optional<bool> itemExists(const QString& service, const QString& key, int timeoutMs) {
+enum class Stored { Nothing, Open, Locked };
+
+// What the service holds under these attributes (QtKeychain stores the entry's key as "user" and
+// its service as "server"); a locked item counts first.
+std::optional<Stored> storedItems(const QString& service, const QString& key, int timeoutMs) {
     using Attributes = QMap<QString, QString>;
-    static const int registered = qDBusRegisterMetaType<Attributes>();
+    static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
     Q_UNUSED(registered);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return std::nullopt;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(secretsName, QStringLiteral("/org/freedesktop/secrets"),
-                                                       QStringLiteral("org.freedesktop.Secret.Service"),
-                                                       QStringLiteral("SearchItems"));
-    call << QVariant::fromValue(Attributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}});
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        secretsName, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    call << QVariant::fromValue(
+        Attributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}});
     const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) {
         return std::nullopt;
     }
     const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0));
     const auto locked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1));
-    return !unlocked.isEmpty() || !locked.isEmpty();
+    if (!locked.isEmpty()) {
+        return Stored::Locked;
+    }
+    return unlocked.isEmpty() ? Stored::Nothing : Stored::Open;
 }
 
-template <typename Question> QCoro::Task<std::optional<bool>> askBus(Question question, int timeoutMs) {
-    QFuture<std::optional<bool>> answer = QtConcurrent::run(std::move(question));
+template <typename Question>
+auto askBus(Question question, int timeoutMs) -> QCoro::Task<decltype(question())> {
+    QFuture<decltype(question())> answer = QtConcurrent::run(std::move(question));
     auto done = [answer] {
         return answer.isFinished();
     };
@@ -110,51 +116,58 @@ QCoro::Task<SecretServiceEntry::ReadResult> SecretServiceEntry::read() const {
     const QString service = m_service;
     const QString key = m_key;
     const int timeoutMs = m_timeoutMs;
-    auto* job = new QKeychain::ReadPasswordJob(service);
-    job->setKey(key);
-    job->setInsecureFallback(false);
-    // Results are copied out inside the finished handler, before the job deletes itself.
-    auto outcome =
-        std::make_shared<std::pair<QKeychain::Error, QByteArray>>(QKeychain::OtherError, QByteArray());
-    QObject::connect(job, &QKeychain::Job::finished, job, [outcome](QKeychain::Job* finished) {
-        outcome->first = finished->error();
-        outcome->second = static_cast<QKeychain::ReadPasswordJob*>(finished)->binaryData();
-    });
     ReadResult result;
-    if (!co_await finishedInTime(job, timeoutMs)) {
-        co_return result;
-    }
-    switch (outcome->first) {
-    case QKeychain::NoError:
-        result.status = ReadStatus::Found;
-        result.value = outcome->second;
-        break;
-    case QKeychain::EntryNotFound: {
-        // libsecret reports an entry in a locked collection as missing; only the service itself
-        // can tell that nothing is stored at all.
-        auto question = [service, key, timeoutMs] {
-            return itemExists(service, key, timeoutMs);
-        };
-        const std::optional<bool> exists = co_await askBus(std::move(question), timeoutMs);
-        result.status = exists == false ? ReadStatus::NotFound : ReadStatus::Failed;
-        break;
-    }
-    case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented:
-        result.status = ReadStatus::NoService;
-        break;
-    case QKeychain::OtherError: {
-        // No bus, or no service behind the name (none installed, or it could not start), is the
-        // absence of a keyring; an error of a running service is a failed lookup.
-        auto question = [timeoutMs] {
-            return secretServiceRunning(timeoutMs);
-        };
-        const std::optional<bool> running = co_await askBus(std::move(question), timeoutMs);
-        result.status = running == false ? ReadStatus::NoService : ReadStatus::Failed;
-        break;
-    }
-    default:
-        break; // refused or locked
+    // A second try only when an open entry appeared while the first looked (another program stored it).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto* job = new QKeychain::ReadPasswordJob(service);
+        job->setKey(key);
+        job->setInsecureFallback(false);
+        // Results are copied out inside the finished handler, before the job deletes itself.
+        auto outcome =
+            std::make_shared<std::pair<QKeychain::Error, QByteArray>>(QKeychain::OtherError, QByteArray());
+        QObject::connect(job, &QKeychain::Job::finished, job, [outcome](QKeychain::Job* finished) {
+            outcome->first = finished->error();
+            outcome->second = static_cast<QKeychain::ReadPasswordJob*>(finished)->binaryData();
+        });
+        result = ReadResult();
+        if (!co_await finishedInTime(job, timeoutMs)) {
+            co_return result;
+        }
+        switch (outcome->first) {
+        case QKeychain::NoError:
+            result.status = ReadStatus::Found;
+            result.value = outcome->second;
+            co_return result;
+        case QKeychain::EntryNotFound: {
+            // libsecret reports an entry in a locked collection as missing; only the service
+            // itself can tell that nothing is stored at all.
+            auto question = [service, key, timeoutMs] {
+                return storedItems(service, key, timeoutMs);
+            };
+            const std::optional<Stored> stored = co_await askBus(std::move(question), timeoutMs);
+            if (stored == Stored::Open) {
+                continue;
+            }
+            result.status = stored == Stored::Nothing ? ReadStatus::NotFound : ReadStatus::Failed;
+            co_return result;
+        }
+        case QKeychain::NoBackendAvailable:
+        case QKeychain::NotImplemented:
+            result.status = ReadStatus::NoService;
+            co_return result;
+        case QKeychain::OtherError: {
+            // No bus, or no service behind the name (none installed, or it could not start), is
+            // the absence of a keyring; an error of a running service is a failed lookup.
+            auto question = [timeoutMs] {
+                return secretServiceRunning(timeoutMs);
+            };
+            const std::optional<bool> running = co_await askBus(std::move(question), timeoutMs);
+            result.status = running == false ? ReadStatus::NoService : ReadStatus::Failed;
+            co_return result;
+        }
+        default:
+            co_return result; // refused or locked
+        }
     }
     co_return result;
 }

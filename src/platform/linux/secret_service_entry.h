@@ -26,7 +26,7 @@ public:
     enum class WriteStatus {
         Stored,
         Unavailable, // the service cannot store anything (no service, no default collection)
-        Failed       // timed out, refused or locked: an entry may exist unseen, so nothing else may replace it
+        Failed // timed out, refused or locked: an entry may exist unseen, so nothing else may replace it
     };
 
     SecretServiceEntry(QString service, QString key, int timeoutMs);
