@@ -118,19 +118,11 @@ QCoro::Task<QByteArray> MasterKeyStore::makeFirstKey(bool keyringAnswered) {
         throw keyError(QStringLiteral("no random bytes"));
     }
     QByteArray key;
-    if (keyringAnswered) {
-        switch (co_await keyring.write(fresh)) {
-        case SecretServiceEntry::WriteStatus::Stored:
-            key = fresh;
-            break;
-        case SecretServiceEntry::WriteStatus::Failed:
-            // A locked or silent keyring may hold an entry it did not show: a key file now would
-            // part this run's data from the key the keyring gives once it answers.
-            OPENSSL_cleanse(fresh.data(), static_cast<size_t>(fresh.size()));
-            throw keyError(QStringLiteral("keyring did not store the key"));
-        case SecretServiceEntry::WriteStatus::Unavailable:
-            break; // a keyring without a place to store (no default collection): the file takes it
-        }
+    // The keyring showed neither an open nor a locked entry, so storing can replace nothing. When it
+    // does not store in time (a new keyring's password prompt is still open, no default collection),
+    // the key file takes the same key; should the keyring store it later, both hold one key.
+    if (keyringAnswered && co_await keyring.write(fresh)) {
+        key = fresh;
     }
     if (key.isEmpty()) {
         key = file.create(fresh);

@@ -172,7 +172,7 @@ QCoro::Task<SecretServiceEntry::ReadResult> SecretServiceEntry::read() const {
     co_return result;
 }
 
-QCoro::Task<SecretServiceEntry::WriteStatus> SecretServiceEntry::write(QByteArray value) const {
+QCoro::Task<bool> SecretServiceEntry::write(QByteArray value) const {
     auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(m_key);
     job->setInsecureFallback(false);
@@ -180,18 +180,7 @@ QCoro::Task<SecretServiceEntry::WriteStatus> SecretServiceEntry::write(QByteArra
     auto error = std::make_shared<QKeychain::Error>(QKeychain::OtherError);
     QObject::connect(job, &QKeychain::Job::finished, job,
                      [error](QKeychain::Job* finished) { *error = finished->error(); });
-    if (!co_await finishedInTime(job, m_timeoutMs)) {
-        co_return WriteStatus::Failed;
-    }
-    switch (*error) {
-    case QKeychain::NoError:
-        co_return WriteStatus::Stored;
-    case QKeychain::AccessDenied:
-    case QKeychain::AccessDeniedByUser:
-        co_return WriteStatus::Failed;
-    default:
-        co_return WriteStatus::Unavailable;
-    }
+    co_return co_await finishedInTime(job, m_timeoutMs) && *error == QKeychain::NoError;
 }
 
 } // namespace solvanta::platform

@@ -23,16 +23,12 @@ public:
         ReadStatus status = ReadStatus::Failed;
         QByteArray value;
     };
-    enum class WriteStatus {
-        Stored,
-        Unavailable, // the service cannot store anything (no service, no default collection)
-        Failed // timed out, refused or locked: an entry may exist unseen, so nothing else may replace it
-    };
-
     SecretServiceEntry(QString service, QString key, int timeoutMs);
 
     QCoro::Task<ReadResult> read() const;
-    QCoro::Task<WriteStatus> write(QByteArray value) const;
+    // Whether the service stored the value within the deadline (a write that is still running may
+    // store it later).
+    QCoro::Task<bool> write(QByteArray value) const;
 
 private:
     QString m_service;
