@@ -220,7 +220,9 @@ private slots:
             const RouteMatch m = *routes::match(QString::fromLatin1(l));
             const QVariantMap page = AppRouter::pageDescription(m);
             const QString file = routes::pageFile(m.route);
-            const bool built = QFile::exists(QStringLiteral(":/Solvanta/") + file);
+            // Every QML file of the source tree is part of the module; which pages exist is read
+            // there, not from the resources the router itself looks in.
+            const bool built = QFile::exists(QStringLiteral(SOLVANTA_TEST_DATA_DIR "/../../src/") + file);
             QCOMPARE(page.value("url").toString(),
                      QStringLiteral("qrc:/Solvanta/") + (built ? file : QStringLiteral("app/EmptyPage.qml")));
             QCOMPARE(page.value("properties").toMap(), built ? routes::pageProperties(m) : QVariantMap());

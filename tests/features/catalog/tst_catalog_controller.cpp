@@ -136,6 +136,27 @@ private slots:
         QCOMPARE(controller.processed(), 2);
     }
 
+    // A visible import is overtaken by a switch whose cache cannot be read: nothing is left to end
+    // the loading view, so the switch ends it.
+    void anOvertakingUnreadableCacheEndsTheLoadingView() {
+        m_server->setRoute("/old.m3u",
+                           test::HttpResponse::withStatus(200, m3u("old", 3)).withHeaderDelay(1500));
+        savePlaylists({playlist("old", m_server->url("/old.m3u"))});
+        CatalogController controller;
+        QTRY_VERIFY(controller.loading());
+        QVERIFY(m_server->waitForRequests(1));
+        savePlaylists(
+            {playlist("old", m_server->url("/old.m3u"), false), playlist("new", m_server->url("/new.m3u"))});
+        test::TempDataDir::writeFile(CatalogStore::fileFor(QStringLiteral("new")),
+                                     QByteArray("Solvanta-DPAPI-v1:") + QByteArray(90, 'q').toBase64());
+        test::awaitTask(controller.loadActivePlaylist());
+        QVERIFY(!controller.loading());
+        QTest::qWait(2000); // the overtaken import ends meanwhile and changes nothing
+        QVERIFY(!controller.loading());
+        QVERIFY(controller.state().entries.isEmpty());
+        QCOMPARE(m_server->requestCount(), 1);
+    }
+
     void aFailedRefreshKeepsTheEntries() {
         m_server->setRoute("/p1.m3u", test::HttpResponse::withStatus(404));
         savePlaylists({playlist("p1", m_server->url("/p1.m3u"))});

@@ -157,7 +157,12 @@ QCoro::Task<std::optional<CatalogController::Cached>> CatalogController::readAct
         }
         cached.series = co_await groupSeries(cached.entries);
     } catch (...) {
-        // An unreadable cache ends the operation: the state stays as it was and nothing is imported.
+        // An unreadable cache ends the operation: the entries stay as they were and nothing is
+        // imported. A visible refresh this operation overtook will never end its loading view, so
+        // the flag is cleared here.
+        if (self && gen == self->m_generation && self->m_state.loading) {
+            self->setState(self->m_state.copyWith({.loading = false}));
+        }
         co_return std::nullopt;
     }
     if (!self || gen != self->m_generation) {
