@@ -44,6 +44,9 @@ bool isConnectionFailure(QNetworkReply::NetworkError error) {
     }
 }
 
+// An error page up to this size is read to its end rather than cut off.
+constexpr qint64 kShortErrorBody = 64 * 1024;
+
 bool isSuccessStatus(const QVariant& status) {
     return !status.isValid() || (status.toInt() >= 200 && status.toInt() <= 299);
 }
@@ -111,9 +114,16 @@ QCoro::Task<QByteArray> get(QUrl uri, HttpHeaderList headers, HttpGetLimits limi
             return reading->started && !reading->stopped && !reading->tooLarge;
         }
         if (!isSuccessStatus(rawReply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
-            // The body of a failed status is of no interest.
+            // The body of a failed status is of no interest: a short one that announced its size is
+            // let through (aborting a reply whose failure is on its way makes the transport report
+            // a second error), anything else is cut off.
             reading->failedStatus = true;
-            watch->abortReply();
+            bool announced = false;
+            const qint64 length =
+                rawReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+            if (!announced || length > kShortErrorBody) {
+                watch->abortReply();
+            }
             return false;
         }
         reading->started = true;
@@ -144,7 +154,11 @@ QCoro::Task<QByteArray> get(QUrl uri, HttpHeaderList headers, HttpGetLimits limi
     }
     bodyTimer->stop();
     const ReplyLimit struck = watch->struck();
-    const bool refusedRedirect = watch->refusedRedirect();
+    // The transport itself ends a redirect to a scheme it does not speak before asking about it.
+    const bool refusedRedirect =
+        watch->refusedRedirect() ||
+        (isRedirectHead(rawReply) && rawReply->error() != QNetworkReply::NoError &&
+         !isFollowableRedirect(rawReply->url().resolved(QUrl::fromEncoded(rawReply->rawHeader("Location")))));
     rawReply->disconnect();
     if (reading->stopped) {
         co_return std::move(reading->buffer);

@@ -97,7 +97,8 @@ void ReplyWatch::abortReply() {
     QMetaObject::invokeMethod(
         m_reply,
         [reply = m_reply] {
-            if (!reply->isFinished()) {
+            // A reply that failed already ends by itself; aborting it would report a second error.
+            if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) {
                 reply->abort();
             }
         },

@@ -87,7 +87,7 @@ private slots:
         QTest::newRow("announced, one byte over") << "announced" << false;
         QTest::newRow("chunked, one byte over") << "chunked" << false;
         QTest::newRow("endless, until the connection ends") << "endless" << false;
-        QTest::newRow("endless, chunked") << "endless chunked" << false;
+        QTest::newRow("chunked in many pieces, far over") << "chunked pieces" << false;
     }
     void bodyCap() {
         QFETCH(QString, kind);
@@ -96,7 +96,10 @@ private slots:
         LoopbackHttpServer server;
         HttpResponse response = HttpResponse::ok(QByteArray(kind == u"exact" ? cap : cap + 1, 'x'));
         if (kind.startsWith(u"endless")) {
-            response = HttpResponse::endlessBody(4096);
+            response = HttpResponse::endlessBody(64 * 1024);
+        }
+        if (kind == u"chunked pieces") {
+            response = HttpResponse::ok(QByteArray(1024 * 1024, 'x')).withSlowBody(16 * 1024, 0);
         }
         if (kind.contains(u"chunked")) {
             response.withChunkedBody();

@@ -157,7 +157,7 @@ private slots:
         QTest::newRow("announced") << "announced";
         QTest::newRow("chunked") << "chunked";
         QTest::newRow("endless") << "endless";
-        QTest::newRow("endless, chunked") << "endless chunked";
+        QTest::newRow("chunked in many pieces") << "chunked pieces";
     }
     void bodyCap() {
         QFETCH(QString, kind);
@@ -165,6 +165,9 @@ private slots:
         HttpResponse response = HttpResponse::ok(QByteArray(300 * 1024, '1'));
         if (kind.startsWith(u"endless")) {
             response = HttpResponse::endlessBody(64 * 1024);
+        }
+        if (kind == u"chunked pieces") {
+            response = HttpResponse::ok(QByteArray(2 * 1024 * 1024, '1')).withSlowBody(16 * 1024, 0);
         }
         if (kind.contains(u"chunked")) {
             response.withChunkedBody();

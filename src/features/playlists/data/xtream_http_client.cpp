@@ -210,7 +210,8 @@ QCoro::Task<QByteArray> downloadBytesWith(QUrl uri, XtreamHttpClient::Limits lim
 }
 
 QCoro::Task<QString> decoded(QCoro::Task<QByteArray> download) {
-    auto decode = [bytes = co_await std::move(download)] {
+    QByteArray bytes = co_await std::move(download);
+    auto decode = [bytes = std::move(bytes)] {
         return utf8::decodeStrict(bytes);
     };
     co_return co_await runOnWorker(std::move(decode));
