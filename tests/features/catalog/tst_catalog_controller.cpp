@@ -1,3 +1,4 @@
+#include "core/text/credential_masking.h"
 #include "features/catalog/data/catalog_store.h"
 #include "features/catalog/presentation/catalog_controller.h"
 #include "features/playlists/data/playlist_store.h"
@@ -169,6 +170,24 @@ private slots:
         QVERIFY(controller.state().error.has_value());
         QVERIFY(!controller.errorText().isEmpty());
         QCOMPARE(ids(controller.state().entries), QStringList{"p1:a"});
+    }
+
+    // The error names the address that failed, with the account's user name and password hidden.
+    void aFailedImportShowsTheAddressWithoutCredentials() {
+        const QString source =
+            m_server->url("/get.php?username=me-user&password=s3cret-pw&type=m3u_plus&output=ts");
+        savePlaylists({playlist("p1", source)});
+        CatalogController controller(CatalogController::defaultSources(), false);
+        test::awaitTask(controller.load());
+        test::awaitTask(controller.refresh());
+        const QString error = controller.state().error.value_or(QString());
+        QVERIFY2(error.startsWith(QStringLiteral("HTTP 404 (")) &&
+                     error.contains(QStringLiteral("/get.php?")),
+                 qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("s3cret-pw")) && !error.contains(QStringLiteral("me-user")),
+                 qPrintable(error));
+        QVERIFY(error.contains(text::kMaskedCredential));
+        QVERIFY(m_server->requestsTo("/get.php").value(0).query.contains("password=s3cret-pw"));
     }
 
     void derivedListsShareTheEntriesAndFollowARefresh() {

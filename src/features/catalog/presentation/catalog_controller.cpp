@@ -1,6 +1,7 @@
 #include "features/catalog/presentation/catalog_controller.h"
 
 #include "core/app_error.h"
+#include "core/text/credential_masking.h"
 #include "core/worker.h"
 #include "features/catalog/data/catalog_store.h"
 #include "features/catalog/data/m3u_catalog_service.h"
@@ -57,12 +58,13 @@ QString failureText(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const AppError& e) {
+        // Download addresses and transport messages may carry the account's credentials.
         if (e.kind() == AppError::Kind::Download && !e.detail().isEmpty()) {
-            return QStringLiteral("%1 (%2)").arg(e.message(), e.detail());
+            return text::maskedCredentials(QStringLiteral("%1 (%2)").arg(e.message(), e.detail()));
         }
-        return e.message();
+        return text::maskedCredentials(e.message());
     } catch (...) {
-        return errorMessage(std::current_exception());
+        return text::maskedCredentials(errorMessage(std::current_exception()));
     }
 }
 
