@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when a capturing lambda is written inside a co_await expression.
+"""Fails when a capturing lambda is written inside a co_await expression, or a co_await inside a
+lambda's capture list.
 
 g++ 12 destroys the captures of such a lambda temporary twice (a use-after-free that shows up as
 crashes far away). Bind the lambda to a named local first:
@@ -44,6 +45,10 @@ def main(roots):
             if path.suffix not in (".cpp", ".h", ".hpp") or not path.is_file():
                 continue
             text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
+            for lam in LAMBDA.finditer(text):
+                if re.search(r"\bco_await\b", lam.group(1)):
+                    line = text.count("\n", 0, lam.start()) + 1
+                    problems.append(f"{path}:{line}: co_await inside a lambda capture")
             for match in re.finditer(r"\bco_await\b", text):
                 expression = statement_after(text, match.end())
                 for lam in LAMBDA.finditer(expression):

@@ -34,6 +34,7 @@ inline constexpr int kMaxDownloadRedirects = 10;
 inline constexpr QStringView kConnectTimeoutMessage = u"Zeitüberschreitung beim Verbindungsaufbau.";
 inline constexpr QStringView kHeadTimeoutMessage = u"Zeitüberschreitung beim Warten auf die Antwort.";
 inline constexpr QStringView kRedirectRefusedMessage = u"Weiterleitung an eine nicht erlaubte Adresse.";
+inline constexpr QStringView kSchemeRefusedMessage = u"Nur HTTP- und HTTPS-Adressen werden geladen.";
 // "Zeitüberschreitung: keine Daten seit 30 Sekunden."
 QString stallTimeoutMessage(std::chrono::milliseconds stall);
 // "Antwort zu groß (mehr als 256 MiB)."

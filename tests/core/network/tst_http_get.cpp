@@ -78,6 +78,27 @@ private slots:
         QCOMPARE(error.detail(), start.toString(QUrl::FullyEncoded));
     }
 
+    // Qt's transport opens local files and data: addresses too; a download is refused before any
+    // request unless its address is http or https.
+    void onlyHttpAddressesAreRead_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << QStringLiteral("file://%1");
+        QTest::newRow("data") << QStringLiteral("data:text/plain,secret");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/list.m3u");
+    }
+    void onlyHttpAddressesAreRead() {
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        const QString localFile = dir.filePath(QStringLiteral("secret.txt"));
+        QFile file(localFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("secret");
+        file.close();
+        const AppError error = failureOf(httpGet(QUrl(address.arg(localFile)), kHeaders, {}));
+        QCOMPARE(error.message(), kSchemeRefusedMessage.toString());
+        QCOMPARE(error.kind(), AppError::Kind::Download);
+    }
+
     // A body over the cap fails as soon as the excess arrives, whether its size is announced,
     // chunked or delimited by the end of the connection; a body of exactly the cap is whole.
     void bodyCap_data() {
