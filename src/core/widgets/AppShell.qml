@@ -19,6 +19,17 @@ Item {
         onWideChanged: if (wide) menu.close()
     }
 
+    // What the pages know of the frame: whether it has the slide-in menu, and a way to open it.
+    Binding {
+        target: PageShell
+        property: "slideInMenu"
+        value: !frame.wide
+    }
+    Connections {
+        target: PageShell
+        function onMenuOpenRequested() { menu.open() }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: AppTheme.dark.pageBackground
