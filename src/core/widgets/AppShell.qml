@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Solvanta
 
 // The application frame around every page. Wide (1100 and more): the fixed sidebar beside the
@@ -154,12 +154,10 @@ Item {
     Drawer {
         id: menu
         objectName: "menuDrawer"
-        edge: Texts.rightToLeft ? Qt.RightEdge : Qt.LeftEdge
         width: frame.menuWidth
         height: shell.height
         interactive: !frame.wide
         padding: 0
-        background: Rectangle { color: AppTheme.dark.sidebarBackground }
 
         Loader {
             id: menuSidebar
