@@ -3,48 +3,21 @@
 // costs). A 1 ms precise timer stamps every turn of the loop.
 
 #include "core/json/json_value.h"
-#include "core/run_to_end.h"
 #include "features/settings/data/portable_backup.h"
+#include "ui_thread_gap.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <qcoro/qcorotask.h>
-
-#include <algorithm>
 #include <cstdio>
 
 using namespace solvanta;
 
 namespace {
 
-struct Measurement {
-    double totalMs = 0;
-    double longestGapMs = 0;
-};
-
-template <typename T> Measurement measure(QCoro::Task<T> task) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = clock.nsecsElapsed();
-    qint64 longestGap = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-    timer.start();
-
-    runToEnd(std::move(task));
-    longestGap = std::max(longestGap, clock.nsecsElapsed() - lastTick);
-    return {double(clock.nsecsElapsed()) / 1e6, double(longestGap) / 1e6};
-}
+using bench::measureUiThreadGap;
+using Measurement = bench::UiThreadGap;
 
 json::Value payload(int playlistCount) {
     json::Value::Array playlists;
@@ -73,11 +46,12 @@ int main(int argc, char* argv[]) {
     const QString password = QStringLiteral("a long enough password");
     try {
         for (const int count : {1, 1000}) {
-            const Measurement exported = measure(PortableBackup::exportTo(file, payload(count), password));
+            const Measurement exported =
+                measureUiThreadGap(PortableBackup::exportTo(file, payload(count), password));
             QFile backup(file);
             backup.open(QIODevice::ReadOnly);
             const QString text = QString::fromUtf8(backup.readAll());
-            const Measurement restored = measure(PortableBackup::decrypt(text, password));
+            const Measurement restored = measureUiThreadGap(PortableBackup::decrypt(text, password));
             std::printf("%4d playlists: export %7.1f ms (longest UI-thread gap %5.1f ms), "
                         "restore %7.1f ms (longest UI-thread gap %5.1f ms)\n",
                         count, exported.totalMs, exported.longestGapMs, restored.totalMs,

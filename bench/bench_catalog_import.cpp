@@ -5,6 +5,7 @@
 #include "catalog_data_generator.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
 #include "features/catalog/data/xtream_catalog_converter.h"
+#include "support/m3u_text_oracle.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -101,9 +102,10 @@ void benchM3u() {
     const double cpuRatio = p200.bestCpuMs / p100.bestCpuMs;
     std::printf("parseM3uUtf8 200k / 100k: wall %.2f, cpu %.2f  [target <= 2.2: wall %s, cpu %s]\n", ratio,
                 cpuRatio, verdict(ratio <= 2.2), verdict(cpuRatio <= 2.2));
-    // For comparison: the same text decoded to UTF-16 first (the decoding itself not timed).
+    // For comparison: the plain parser of the tests on the text decoded to UTF-16 first (the decoding
+    // itself not timed).
     const QString text100 = QString::fromUtf8(m3u100);
-    const Timing t100 = measure(kRuns, [&] { return parseM3uText(text100, QStringLiteral("bench")); });
+    const Timing t100 = measure(kRuns, [&] { return test::parseM3uText(text100, QStringLiteral("bench")); });
     report("parseM3uText on a decoded text, 100,000 entries", parse(m3u100).count, m3u100.size(), t100, 0);
 }
 

@@ -137,6 +137,35 @@ void benchGrouping() {
                 static_cast<long long>(seriesCount), w.best, w.median, c.best, verdict(w.best <= 150.0));
 }
 
+// Titles that make a rule walk one long stretch from every position in it: 250,000 dashes and a
+// letter took over a minute while a rule was quadratic in the title's length.
+void benchHostileTitles() {
+    constexpr qsizetype n = 250000;
+    const struct {
+        const char* what;
+        QString title;
+    } titles[] = {
+        {"250,000 dashes, then a letter", QString(n, u'-') + u'a'},
+        {"a language separator, then 250,000 blanks and a letter",
+         QStringLiteral("Show -de") + QString(n, u' ') + u'x'},
+        {"250,000 opening brackets, closed once without a tag", QString(n, u'(') + QStringLiteral("xh)")},
+    };
+    for (const auto& t : titles) {
+        const QList<IptvEntry> input{makeEntry(0, IptvContentType::series, t.title)};
+        std::vector<double> wall;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const QList<IptvSeries> series = groupSeriesEntries(input);
+            wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+        const Figures w = figuresOf(wall);
+        std::printf(
+            "groupSeriesEntries, one title of %s: best %.1f ms, median %.1f ms (target <= 50 ms) %s\n",
+            t.what, w.best, w.median, verdict(w.best <= 50.0));
+    }
+}
+
 void benchStartUp() {
     QTemporaryDir dir;
     qputenv("APPDATA", dir.path().toUtf8());
@@ -244,6 +273,7 @@ int main(int argc, char** argv) {
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only.isEmpty() || only == u"grouping") {
         benchGrouping();
+        benchHostileTitles();
     }
     if (only.isEmpty() || only == u"start-up") {
         benchStartUp();

@@ -17,6 +17,7 @@ public:
     static MpvPlayerSettings settings();
 
     LoopbackHttpServer& server() { return m_server; }
+    StreamFixtures& fixtures() { return m_fixtures; }
 
 private:
     StreamFixtures m_fixtures;

@@ -79,4 +79,10 @@ QString StreamFixtures::multiTrackFile() {
                                 "language=deu", "-metadata:s:s:0", "language=eng", "tracks.mkv"});
 }
 
+QString StreamFixtures::longFile() {
+    return make(QStringLiteral("long.mkv"),
+                QStringList{"-f", "lavfi", "-i", "testsrc=size=160x90:rate=10", "-t", "60", "-c:v", "libx264",
+                            "-preset", "ultrafast", "-g", "10", "-pix_fmt", "yuv420p", "long.mkv"});
+}
+
 } // namespace solvanta::test

@@ -23,6 +23,9 @@ public:
     // "tracks.mkv": 240x180 (4:3) test picture, audio in "eng" then "deu", and an "eng" subtitle
     // that reads "Hello subtitle" for the whole file.
     QString multiTrackFile();
+    // "long.mkv": 60 seconds of a small test picture (160x90, 10 fps, a key frame every second),
+    // for starting in the middle.
+    QString longFile();
 
 private:
     QString make(const QString& relativePath, const QStringList& arguments);

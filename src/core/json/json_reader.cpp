@@ -1,6 +1,7 @@
 #include "core/json/json_reader.h"
 
 #include "core/app_error.h"
+#include "core/json/json_tolerant_parse.h"
 
 #include <simdjson.h>
 
@@ -55,16 +56,34 @@ Value convert(simdjson::dom::element element) {
     return Value();
 }
 
+[[noreturn]] void throwInvalid(simdjson::error_code error) {
+    throw AppError::format(
+        QStringLiteral("Invalid JSON: %1").arg(QString::fromUtf8(simdjson::error_message(error))));
+}
+
 } // namespace
 
 Value parse(std::string_view utf8) {
     simdjson::dom::element root;
     auto error = threadParser().parse(utf8.data(), utf8.size(), true).get(root);
     if (error) {
-        throw AppError::format(
-            QStringLiteral("Invalid JSON: %1").arg(QString::fromUtf8(simdjson::error_message(error))));
+        throwInvalid(error);
     }
     return convert(root);
+}
+
+Value parseTolerant(std::string_view utf8) {
+    simdjson::dom::element root;
+    QByteArray replaced;
+    const auto error = parseTolerant(threadParser(), utf8, true, replaced, root);
+    if (error) {
+        throwInvalid(error);
+    }
+    return convert(root);
+}
+
+Value parseTolerant(const QString& text) {
+    return parseTolerant(text.toUtf8());
 }
 
 Value parse(const QString& text) {

@@ -16,4 +16,12 @@ inline Value parse(const QByteArray& utf8) {
 }
 Value parse(const QString& text);
 
+// The same for answers of servers, read as a JavaScript client reads them: a number or a string
+// escape that simdjson cannot hold does not fail the document (see json_tolerant_parse.h).
+Value parseTolerant(std::string_view utf8);
+inline Value parseTolerant(const QByteArray& utf8) {
+    return parseTolerant(std::string_view(utf8.constData(), utf8.size()));
+}
+Value parseTolerant(const QString& text);
+
 } // namespace solvanta::json

@@ -1,5 +1,8 @@
 #include "core/json/json_writer.h"
 
+#include <QChar>
+
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -19,46 +22,92 @@ QByteArray formatDouble(double d) {
     return QByteArray(buffer, end - buffer);
 }
 
+namespace {
+
+// How each ASCII character goes into a JSON string: 0 as it is, 'u' as \u00XX, else the letter of
+// its two-character escape.
+constexpr std::array<char, 128> asciiEscapes = [] {
+    std::array<char, 128> table{};
+    for (int c = 0; c < 0x20; ++c) {
+        table[static_cast<size_t>(c)] = 'u';
+    }
+    table['"'] = '"';
+    table['\\'] = '\\';
+    table['\b'] = 'b';
+    table['\f'] = 'f';
+    table['\n'] = 'n';
+    table['\r'] = 'r';
+    table['\t'] = 't';
+    return table;
+}();
+
+char* putEscape(char* d, char16_t c) {
+    static constexpr char hex[] = "0123456789abcdef";
+    const char escape = asciiEscapes[c];
+    *d++ = '\\';
+    if (escape != 'u') {
+        *d++ = escape;
+        return d;
+    }
+    *d++ = 'u';
+    *d++ = '0';
+    *d++ = '0';
+    *d++ = hex[c >> 4];
+    *d++ = hex[c & 0xF];
+    return d;
+}
+
+// Copies the characters that need no escape, as long as they last; returns where they end.
+const char16_t* copyPlainAscii(const char16_t* p, const char16_t* end, char*& d) {
+    char* out = d;
+    while (p < end && *p < 0x80 && asciiEscapes[*p] == 0) {
+        *out++ = static_cast<char>(*p++);
+    }
+    d = out;
+    return p;
+}
+
+} // namespace
+
+// UTF-16 to UTF-8 as QString::toUtf8 does it, a lone surrogate written as "?", with the JSON
+// escapes applied on the way; one pass, straight into the reserved output.
 void appendQuoted(QByteArray& out, QStringView s) {
-    static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = s.toUtf8();
-    out.reserve(out.size() + utf8.size() + 2);
-    out.append('"');
-    for (char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out.append("\\\"");
+    const qsizetype start = out.size();
+    // At most 6 bytes per code unit (a control character as \u00XX; a surrogate pair takes 4 for
+    // its 2 units, any other unit at most 3), plus the quotes.
+    out.resize(start + 6 * s.size() + 2);
+    char* const begin = out.data() + start;
+    char* d = begin;
+    *d++ = '"';
+    const char16_t* p = s.utf16();
+    const char16_t* const end = p + s.size();
+    while (p < end) {
+        p = copyPlainAscii(p, end, d);
+        if (p == end) {
             break;
-        case '\\':
-            out.append("\\\\");
-            break;
-        case '\b':
-            out.append("\\b");
-            break;
-        case '\f':
-            out.append("\\f");
-            break;
-        case '\n':
-            out.append("\\n");
-            break;
-        case '\r':
-            out.append("\\r");
-            break;
-        case '\t':
-            out.append("\\t");
-            break;
-        default:
-            if (c < 0x20) {
-                out.append("\\u00");
-                out.append(hex[c >> 4]);
-                out.append(hex[c & 0xF]);
-            } else {
-                out.append(ch);
-            }
+        }
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            d = putEscape(d, c);
+        } else if (c < 0x800) {
+            *d++ = static_cast<char>(0xC0 | (c >> 6));
+            *d++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *d++ = static_cast<char>(0xE0 | (c >> 12));
+            *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *d++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *d++ = static_cast<char>(0xF0 | (u >> 18));
+            *d++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            *d++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *d++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *d++ = '?';
         }
     }
-    out.append('"');
+    *d++ = '"';
+    out.resize(start + (d - begin));
 }
 
 void Writer::newline() {
@@ -66,7 +115,7 @@ void Writer::newline() {
         return;
     }
     m_out.append('\n');
-    m_out.append(QByteArray(static_cast<qsizetype>(m_stack.size()) * m_indent, ' '));
+    m_out.append(static_cast<qsizetype>(m_stack.size()) * m_indent, ' ');
 }
 
 void Writer::beforeValue() {
@@ -140,7 +189,9 @@ Writer& Writer::value(bool b) {
 
 Writer& Writer::value(qint64 i) {
     beforeValue();
-    m_out.append(QByteArray::number(i));
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, i);
+    m_out.append(buffer, end - buffer);
     return *this;
 }
 

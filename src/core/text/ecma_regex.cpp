@@ -97,47 +97,6 @@ QString trimmed(const QString& text) {
     return view.size() == text.size() ? text : view.toString();
 }
 
-bool appendSimpleLower(QString& out, QStringView text) {
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char16_t* d = reinterpret_cast<char16_t*>(out.data()) + start;
-    bool changed = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        d[i] = c;
-        if (c < 0x80) {
-            if (c >= u'A' && c <= u'Z') {
-                d[i] = char16_t(c + 32);
-                changed = true;
-            }
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            const char32_t code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
-            const char32_t lower = QChar::toLower(code);
-            d[i + 1] = text[i + 1].unicode();
-            if (lower != code) {
-                d[i] = QChar::highSurrogate(lower);
-                d[i + 1] = QChar::lowSurrogate(lower);
-                changed = true;
-            }
-            ++i;
-            continue;
-        }
-        const char32_t lower = QChar::toLower(static_cast<char32_t>(c));
-        if (lower != c && lower <= 0xFFFF) {
-            d[i] = static_cast<char16_t>(lower);
-            changed = true;
-        }
-    }
-    return changed;
-}
-
-QString simpleLower(const QString& text) {
-    QString out;
-    return appendSimpleLower(out, text) ? out : text;
-}
-
 bool isBlank(QStringView text) {
     for (QChar c : text) {
         if (!isWhiteSpace(c.unicode()) && c.unicode() != 0x85) {

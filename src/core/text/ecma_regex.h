@@ -19,10 +19,6 @@ bool isWhiteSpace(char16_t c);
 QString trimmed(const QString& text);
 // The same, as a view into `text`.
 QStringView trimmedView(QStringView text);
-// Lower case by the simple (one to one) Unicode case mapping.
-QString simpleLower(const QString& text);
-// Appends the simple lower case of `text` to `out`; true when that differs from `text`.
-bool appendSimpleLower(QString& out, QStringView text);
 // True when every character is white space (or the text is empty).
 bool isBlank(QStringView text);
 

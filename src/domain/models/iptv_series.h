@@ -13,7 +13,8 @@ namespace solvanta {
 struct IptvEpisode {
     QString id;
     int seasonNumber = 1;
-    int episodeNumber = 1;
+    // 64 bits: numbering continues after the largest number a source gives (2147483647 at most).
+    qint64 episodeNumber = 1;
     QString title;
     IptvEntry entry;
 

@@ -96,7 +96,8 @@ QString PlaybackOrigin::fallbackLocation() const {
 
 PlayerSession PlayerSession::fromEntry(const IptvEntry& entry, PlaybackOrigin origin,
                                        std::optional<int> seasonNumber, std::optional<int> episodeNumber,
-                                       std::chrono::microseconds initialPosition) {
+                                       std::chrono::microseconds initialPosition,
+                                       std::optional<PlaylistType> sourceType) {
     PlayerSession session;
     session.mediaId = entry.id();
     switch (entry.type()) {
@@ -122,6 +123,7 @@ PlayerSession PlayerSession::fromEntry(const IptvEntry& entry, PlaybackOrigin or
         session.liveChannelId = entry.id();
     }
     session.origin = std::move(origin);
+    session.sourceType = sourceType;
     return session;
 }
 

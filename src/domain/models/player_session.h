@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/playback_data.h"
+#include "domain/models/playlist.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,14 +50,22 @@ struct PlayerSession {
     std::optional<int> seasonNumber;
     std::optional<int> episodeNumber;
     std::optional<QString> liveChannelId; // the entry's id when it is a live channel
+    // The kind of playlist the entry comes from (the catalog's active playlist), when the caller
+    // knows it. Only an entry of a local M3U file may name a local file; unknown counts as not.
+    std::optional<PlaylistType> sourceType;
 
+    // `sourceType` as above; a session that replaces another (next episode, next channel) passes
+    // the one of the session it replaces.
     static PlayerSession
     fromEntry(const IptvEntry& entry, PlaybackOrigin origin, std::optional<int> seasonNumber = std::nullopt,
               std::optional<int> episodeNumber = std::nullopt,
-              std::chrono::microseconds initialPosition = std::chrono::microseconds::zero());
+              std::chrono::microseconds initialPosition = std::chrono::microseconds::zero(),
+              std::optional<PlaylistType> sourceType = std::nullopt);
 
     // The channel id for usage records: liveChannelId, or mediaId when there is none.
     QString channelId() const { return liveChannelId.value_or(mediaId); }
+    // Whether the player may open local files for this session.
+    bool allowsLocalFiles() const { return sourceType == PlaylistType::m3uFile; }
 
     bool operator==(const PlayerSession&) const = default;
 };

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <sys/stat.h>
+
 using namespace solvanta;
 using namespace solvanta::test;
 
@@ -169,6 +171,77 @@ private slots:
         QCOMPARE(forbidden.message(), QStringLiteral("HTTP 403"));
         QCOMPARE(server.requestCount(), 8);
         QVERIFY(server.requestsTo("/player_api.php").isEmpty());
+    }
+
+    void refusesFilesItCannotRead_data() {
+        QTest::addColumn<QString>("kind"); // "folder", "fifo", "/dev/zero" or "sparse"
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("code");
+        const QString notRegular = QStringLiteral("Keine normale Datei (Ordner, Gerät oder FIFO).");
+        QTest::newRow("folder") << "folder" << notRegular << kFileNotRegularCode.toString();
+        QTest::newRow("FIFO without a writer") << "fifo" << notRegular << kFileNotRegularCode.toString();
+        QTest::newRow("endless device") << "/dev/zero" << notRegular << kFileNotRegularCode.toString();
+        QTest::newRow("over the cap")
+            << "sparse" << QStringLiteral("Datei zu groß (mehr als 64 KiB).") << kFileTooLargeCode.toString();
+    }
+    void refusesFilesItCannotRead() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("list.m3u"));
+        if (kind == u"folder") {
+            path = dir.path();
+        } else if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"/dev/zero") {
+            path = kind;
+        } else {
+            TempDataDir::writeFile(path, kSmallM3u);
+            QFile file(path);
+            QVERIFY(file.resize(qint64(1) << 30)); // a gigabyte that takes no room
+        }
+        M3uCatalogService::Limits limits;
+        limits.maxFileBytes = 64 * 1024;
+        try {
+            awaitTask(M3uCatalogService(limits).importPlaylist(playlistOf(PlaylistType::m3uFile, path), {}));
+            QFAIL("imported");
+        } catch (const AppError& error) {
+            QCOMPARE(error.kind(), AppError::Kind::FileSystem);
+            QTEST(error.message(), "message");
+            QTEST(error.code(), "code");
+            QCOMPARE(error.detail(), path);
+        }
+    }
+
+    void fileAtTheCapIsRead() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.m3u"));
+        TempDataDir::writeFile(path, kSmallM3u);
+        M3uCatalogService::Limits limits;
+        limits.maxFileBytes = kSmallM3u.size();
+        QCOMPARE(
+            awaitTask(M3uCatalogService(limits).importPlaylist(playlistOf(PlaylistType::m3uFile, path), {}))
+                .count,
+            2);
+    }
+
+    void playlistAddressesAreWebAddressesOnly_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << QStringLiteral("file://{dir}/list.m3u");
+        QTest::newRow("file, scheme in capitals") << QStringLiteral("FILE://{dir}/list.m3u");
+        QTest::newRow("export address on a share")
+            << QStringLiteral("file://host/get.php?username=u&password=p&type=m3u_plus");
+        QTest::newRow("data") << QStringLiteral("data:text/plain,%23EXTM3U");
+        QTest::newRow("no scheme") << QStringLiteral("{dir}/list.m3u");
+    }
+    void playlistAddressesAreWebAddressesOnly() {
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        TempDataDir::writeFile(dir.filePath(QStringLiteral("list.m3u")), kSmallM3u);
+        address.replace(QStringLiteral("{dir}"), dir.path());
+        const AppError error = importFailure(playlistOf(PlaylistType::m3uUrl, address));
+        QCOMPARE(error.message(),
+                 QStringLiteral("Playlist-Adressen müssen mit http:// oder https:// beginnen."));
+        QVERIFY(!error.detail().contains(u"password=p")); // the address is shown masked
     }
 
     void recognisedExportAddressUsesThePlayerApi() {

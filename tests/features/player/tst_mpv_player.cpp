@@ -1,6 +1,7 @@
 // The libmpv player without a video output: loading over HTTP with the stream headers, state
 // notifications, tracks, errors, and the rules it is configured with.
 #include "features/player/data/mpv_core.h"
+#include "features/player/data/mpv_names.h"
 #include "features/player/data/mpv_player.h"
 #include "features/player/data/player_error_filter.h"
 #include "features/player/data/stream_reachability_probe.h"
@@ -9,7 +10,9 @@
 #include "support/loopback_http_server.h"
 #include "support/player_test_bed.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -111,16 +114,17 @@ private slots:
         MpvPlayerSettings settings = test::PlayerTestBed::settings();
         settings.video = playerVideoConfiguration(hardwareAcceleration);
         MpvPlayer player(settings);
-        QCOMPARE(mpvProperty(player, "hwdec"), hwdec);
+        QCOMPARE(mpvProperty(player, mpv::property::hardwareDecoding), hwdec);
         // Idle and paused, no picture until a video output can draw; then the configured track.
-        QCOMPARE(mpvProperty(player, "idle"), QStringLiteral("yes"));
-        QCOMPARE(mpvProperty(player, "pause"), QStringLiteral("yes"));
-        QCOMPARE(mpvProperty(player, "vid"), QStringLiteral("no"));
-        player.attachVideoOutput();
+        QCOMPARE(mpvProperty(player, mpv::option::idle), QStringLiteral("yes"));
+        QCOMPARE(mpvProperty(player, mpv::property::pause), QStringLiteral("yes"));
+        QCOMPARE(mpvProperty(player, mpv::property::videoTrack), QStringLiteral("no"));
+        QObject output;
+        QVERIFY(player.attachVideoOutput(&output));
         player.videoOutputReady();
-        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(player, "vid"), settings.video.vid, 5000);
-        player.detachVideoOutput();
-        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(player, "vid"), QStringLiteral("no"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(player, mpv::property::videoTrack), settings.video.vid, 5000);
+        player.detachVideoOutput(&output);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(player, mpv::property::videoTrack), QStringLiteral("no"), 5000);
     }
 
     // The open path of a page: probe the address, then open where it leads with the headers of
@@ -263,6 +267,161 @@ private slots:
             found = found || text.startsWith(textStart);
         }
         QVERIFY2(found, qPrintable(errors.at(0).at(0).toString()));
+    }
+
+    // Addresses libmpv may not be handed never reach it: the error channel says so at once, with
+    // the credentials masked, and no load happens.
+    void refusesAddressesBeforeLibmpv_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("localFilesAllowed");
+        QTest::newRow("file descriptor") << "fd://0" << false;
+        QTest::newRow("filter graph") << "av://lavfi:testsrc" << true;
+        QTest::newRow("local file of a network playlist") << "local" << false;
+        QTest::newRow("share path of a local playlist") << "//host/share/live/anna/geheim/1.ts" << true;
+    }
+    void refusesAddressesBeforeLibmpv() {
+        QFETCH(QString, address);
+        QFETCH(bool, localFilesAllowed);
+        if (address == "local") {
+            address = m_bed->fixtures().transportStream();
+        }
+        MpvPlayer player(test::PlayerTestBed::settings());
+        QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
+        MediaOpenOptions options;
+        options.localFilesAllowed = localFilesAllowed;
+        player.open(address, {}, true, options);
+        QCOMPARE(errors.count(), 1);
+        const QString text = errors.at(0).at(0).toString();
+        QVERIFY2(text.startsWith("Stream address refused"), qPrintable(text));
+        QVERIFY(!text.contains("anna") && !text.contains("geheim"));
+        QTest::qWait(300);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(mpvProperty(player, mpv::property::idleActive), QStringLiteral("yes"));
+        QCOMPARE(player.duration(), 0ms);
+    }
+
+    // A remote HLS playlist that names local files as its segments cannot make the player read
+    // them: the same segments play from the server, and from a local playlist of a local M3U file.
+    void remotePlaylistsCannotReachLocalFiles_data() {
+        QTest::addColumn<QString>("playlist"); // "served" or "local"
+        QTest::addColumn<QString>("segments"); // "http" or "file"
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("served, served segments") << "served"
+                                                 << "http" << true;
+        QTest::newRow("served, local segments") << "served"
+                                                << "file" << false;
+        QTest::newRow("local, local segments") << "local"
+                                               << "file" << true;
+    }
+    void remotePlaylistsCannotReachLocalFiles() {
+        QFETCH(QString, playlist);
+        QFETCH(QString, segments);
+        QFETCH(bool, plays);
+        m_bed->fixtures().hlsPlaylist();
+        const QString folder = m_bed->fixtures().folder() + "/hls";
+        QByteArray text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                          "#EXT-X-PLAYLIST-TYPE:VOD\n";
+        for (const char* segment : {"segment0.ts", "segment1.ts"}) {
+            const QString address = segments == "http"
+                                        ? m_bed->server().url("/media/hls/" + QString(segment))
+                                        : QUrl::fromLocalFile(folder + "/" + segment).toString();
+            text += "#EXTINF:2.0,\n" + address.toUtf8() + "\n";
+        }
+        text += "#EXT-X-ENDLIST\n";
+        QString address;
+        MediaOpenOptions options;
+        if (playlist == "served") {
+            m_bed->server().setRoute("/remote.m3u8",
+                                     test::HttpResponse::ok(text, "application/vnd.apple.mpegurl"));
+            address = m_bed->server().url("/remote.m3u8");
+        } else {
+            address = QDir(folder).filePath("local-" + segments + ".m3u8");
+            QFile file(address);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+            options.localFilesAllowed = true;
+        }
+        MpvPlayer player(test::PlayerTestBed::settings());
+        QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
+        player.open(address, {}, true, options);
+        if (plays) {
+            QTRY_VERIFY_WITH_TIMEOUT(player.position() > 500ms, 10000);
+            QVERIFY(player.duration() > 3500ms);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
+        QTest::qWait(500);
+        QCOMPARE(player.duration(), 0ms);
+        QCOMPARE(player.position(), 0ms);
+        QVERIFY(!mpvProperty(player, mpv::property::demuxerLavfOptions).contains("file"));
+    }
+
+    // libmpv names the address it failed on; an Xtream address carries the account in its path.
+    void masksCredentialsInErrors() {
+        MpvPlayer player(test::PlayerTestBed::settings());
+        QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
+        player.open(m_bed->server().url("/live/anna/geheim99/1.ts?password=geheim99"), {}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 5000);
+        QTest::qWait(200);
+        bool namesTheStream = false;
+        for (const QList<QVariant>& error : errors) {
+            const QString text = error.at(0).toString();
+            QVERIFY2(!text.contains("anna") && !text.contains("geheim99"), qPrintable(text));
+            namesTheStream = namesTheStream || text.contains("/live/");
+        }
+        QVERIFY(namesTheStream);
+    }
+
+    // A load waits for an attached video output only so long; one output at a time.
+    void loadsWaitForTheVideoOutputOnlySoLong_data() {
+        QTest::addColumn<int>("readyAfterMs"); // -1: never
+        QTest::newRow("never ready") << -1;
+        QTest::newRow("ready in time") << 100;
+    }
+    void loadsWaitForTheVideoOutputOnlySoLong() {
+        QFETCH(int, readyAfterMs);
+        MpvPlayerSettings settings = test::PlayerTestBed::settings();
+        settings.videoOutputWait = 400ms;
+        MpvPlayer player(settings);
+        QObject output;
+        QObject second;
+        QVERIFY(player.attachVideoOutput(&output));
+        QVERIFY(!player.attachVideoOutput(&second));
+        player.detachVideoOutput(&second); // not the attached one: changes nothing
+        QVERIFY(player.hasVideoOutput());
+        QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
+        m_bed->server().clearRequests();
+        const auto loads = [this] {
+            return m_bed->server().requestsTo("/media/single.ts").size();
+        };
+        QElapsedTimer clock;
+        clock.start();
+        player.open(m_bed->server().url("/media/single.ts"), {}, false);
+        const auto timedOut = [&] {
+            for (const QList<QVariant>& error : errors) {
+                if (error.at(0).toString().startsWith("Video output timeout")) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (readyAfterMs >= 0) {
+            QTest::qWait(readyAfterMs);
+            QCOMPARE(loads(), 0);
+            player.videoOutputReady();
+            QTRY_VERIFY_WITH_TIMEOUT(loads() > 0, 10000);
+            QTest::qWait(500);
+            QVERIFY(!timedOut());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
+        QVERIFY(clock.elapsed() >= 400);
+        const QString text = errors.at(0).at(0).toString();
+        QVERIFY2(timedOut(), qPrintable(text));
+        QVERIFY(text.contains("0.4 s"));
+        // The load was dropped: a late output starts nothing.
+        player.videoOutputReady();
+        QTest::qWait(500);
+        QCOMPARE(loads(), 0);
     }
 
     void releaseEndsEverything() {

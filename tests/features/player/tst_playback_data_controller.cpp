@@ -6,6 +6,8 @@
 #include "support/await_task.h"
 #include "support/temp_data_dir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +49,11 @@ void storeFiftyStarts(const QString& channelId) {
     stored.playCount = 50;
     stored.totalWatchTime = 3600s;
     test::awaitTask(PlaybackDataStore().saveUsage(stored));
+}
+
+// A regular file whose reading fails even for root: the process's own memory at address 0.
+bool makeUnreadable(const QString& path) {
+    return QFile::link(QStringLiteral("/proc/self/mem"), path);
 }
 
 json::Value readJson(const QString& path) {
@@ -196,9 +203,80 @@ private slots:
         QCOMPARE(TempDataDir::readFile(playbackDir() + "/last_live.json"), QByteArray("{broken"));
     }
 
-    void failedLoadPublishesNothing() {
+    // Each row makes one part of the stored data unreadable. Recording a channel never fails its
+    // caller; counts whose stored form was read keep saving, the others stay in memory only so that
+    // a count started from zero never replaces a stored one.
+    void recordingGoesOnAfterAFailedRead_data() {
+        QTest::addColumn<QString>("blocked");  // made unreadable below the playback folder
+        QTest::addColumn<bool>("loaded");      // everything was read
+        QTest::addColumn<bool>("storedKnown"); // the stored counts of "stored" are in memory
+        QTest::addColumn<bool>("storedSaved"); // "stored" reaches its file
+        QTest::addColumn<bool>("newSaved");    // a channel without a file gets one
+        QTest::newRow("progress folder") << "progress" << false << true << true << true;
+        QTest::newRow("channels folder") << "channels" << false << false << false << false;
+        QTest::newRow("the channel's own file") << "own file" << true << false << false << true;
+        QTest::newRow("last live file") << "last_live.json" << true << true << true << true;
+    }
+    void recordingGoesOnAfterAFailedRead() {
+        QFETCH(QString, blocked);
+        QFETCH(bool, loaded);
+        QFETCH(bool, storedKnown);
+        QFETCH(bool, storedSaved);
+        QFETCH(bool, newSaved);
+        TempDataDir dir;
+        PlaybackDataStore store;
+        storeFiftyStarts("stored");
+        const QString storedFile = store.usageFile("stored");
+        if (blocked == "own file") {
+            QVERIFY(QFile::remove(storedFile));
+            QVERIFY(makeUnreadable(storedFile));
+        } else if (blocked == "last_live.json") {
+            QVERIFY(makeUnreadable(store.lastLiveFile()));
+        } else if (blocked == "channels") {
+            QVERIFY(QDir(playbackDir() + "/channels").removeRecursively());
+            TempDataDir::writeFile(playbackDir() + "/channels", "a file where the folder belongs");
+        } else if (blocked == "progress") {
+            TempDataDir::writeFile(playbackDir() + "/progress", "a file where the folder belongs");
+        }
+
+        PlaybackDataController controller;
+        QSignalSpy failures(&controller, &PlaybackDataController::recordingFailed);
+        try {
+            test::awaitTask(controller.whenLoaded());
+        } catch (const AppError&) {
+        }
+        QCOMPARE(controller.isLoaded(), loaded);
+        // Neither operation fails, whatever could not be read.
+        test::awaitTask(controller.recordChannelStart("stored", QString("News")));
+        test::awaitTask(controller.addChannelWatchTime("stored", 60s));
+        test::awaitTask(controller.recordChannelStart("new", std::nullopt));
+
+        const ChannelUsage stored = controller.state().channelUsage.value("stored");
+        QCOMPARE(stored.playCount, storedKnown ? 51 : 1);
+        QCOMPARE(stored.totalWatchTime, microseconds(storedKnown ? 3660s : 60s));
+        QCOMPARE(controller.state().channelUsage.value("new").playCount, 1);
+        if (storedSaved) {
+            QCOMPARE(readJson(storedFile)["playCount"].toInt(), 51);
+            QCOMPARE(readJson(storedFile)["totalWatchSeconds"].toInt(), 3660);
+        } else if (blocked == "own file") {
+            QVERIFY(QFileInfo(storedFile).isSymLink());
+        }
+        QCOMPARE(QFileInfo::exists(store.usageFile("new")), newSaved);
+        if (blocked == "channels") {
+            QCOMPARE(TempDataDir::readFile(playbackDir() + "/channels"),
+                     QByteArray("a file where the folder belongs"));
+        }
+        // A count kept in memory is reported, never silently dropped.
+        QCOMPARE(failures.isEmpty(), storedSaved && newSaved);
+        QCOMPARE(controller.recordingError().isEmpty(), storedSaved && newSaved);
+        // The selection replaces no count and reaches the disk.
+        QCOMPARE(readJson(store.lastLiveFile())["channelId"].toString(), QStringLiteral("new"));
+    }
+
+    void failedLoadOfEverythingPublishesNothing() {
         TempDataDir dir;
         TempDataDir::writeFile(playbackDir() + "/progress", "a file where the folder belongs");
+        TempDataDir::writeFile(playbackDir() + "/channels", "a file where the folder belongs");
         PlaybackDataController controller;
         QSignalSpy changes(&controller, &PlaybackDataController::stateChanged);
         QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(controller.whenLoaded()));
@@ -207,27 +285,6 @@ private slots:
         QCOMPARE(changes.count(), 0);
         QCOMPARE(TempDataDir::readFile(playbackDir() + "/progress"),
                  QByteArray("a file where the folder belongs"));
-    }
-
-    // A load that fails leaves the counts at zero in memory; writing them would replace the stored
-    // totals of a channel with those of one start.
-    void failedLoadNeverWritesCountsOverStoredOnes() {
-        TempDataDir dir;
-        storeFiftyStarts("pl1:live:1");
-        const QByteArray storedFile = TempDataDir::readFile(PlaybackDataStore().usageFile("pl1:live:1"));
-        TempDataDir::writeFile(playbackDir() + "/progress", "a file where the folder belongs");
-
-        PlaybackDataController controller;
-        QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(controller.whenLoaded()));
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 test::awaitTask(controller.recordChannelStart("pl1:live:1", std::nullopt)));
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 test::awaitTask(controller.addChannelWatchTime("pl1:live:1", 60s)));
-        QCOMPARE(controller.state().channelUsage.value("pl1:live:1").playCount, 1);
-        QCOMPARE(TempDataDir::readFile(PlaybackDataStore().usageFile("pl1:live:1")), storedFile);
-        // The selection replaces nothing that was stored and still reaches the disk.
-        QCOMPARE(readJson(playbackDir() + "/last_live.json")["channelId"].toString(),
-                 QStringLiteral("pl1:live:1"));
     }
 
     void failedWriteKeepsThePublishedState() {
@@ -239,7 +296,10 @@ private slots:
                                  test::awaitTask(controller.saveProgress(movieSession(), 60s, 600s)));
         QVERIFY(controller.state().progress.contains("pl1:movie:7"));
         TempDataDir::writeFile(playbackDir() + "/channels", "blocks the folder");
-        QVERIFY_THROWS_EXCEPTION(AppError, test::awaitTask(controller.recordChannelStart("c", std::nullopt)));
+        QSignalSpy failures(&controller, &PlaybackDataController::recordingFailed);
+        test::awaitTask(controller.recordChannelStart("c", std::nullopt));
+        QCOMPARE(failures.count(), 1);
+        QVERIFY(!controller.recordingError().isEmpty());
         QCOMPARE(controller.state().channelUsage.value("c").playCount, 1);
         QCOMPARE(controller.state().lastLive->channelId, QStringLiteral("c"));
         // The last live selection still reached the disk.

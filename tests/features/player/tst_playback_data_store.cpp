@@ -7,6 +7,7 @@
 #include "support/temp_data_dir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -23,6 +24,11 @@ QString playbackDir() {
 DateTime localTime(int year, int month, int day, int hour, int minute, int second, int ms = 0, int us = 0) {
     const QDateTime time(QDate(year, month, day), QTime(hour, minute, second, ms));
     return DateTime::fromMicrosecondsSinceEpoch(time.toMSecsSinceEpoch() * 1000 + us);
+}
+
+// A regular file whose reading fails even for root: the process's own memory at address 0.
+bool makeUnreadable(const QString& path) {
+    return QFile::link(QStringLiteral("/proc/self/mem"), path);
 }
 
 } // namespace
@@ -73,7 +79,7 @@ private slots:
                 "\"positionMs\":1500,\"durationMs\":2700000,\"updatedAt\":\"2025-03-07T18:30:05.123\","
                 "\"completed\":false,\"seriesId\":\"series:7\",\"seasonNumber\":2,\"episodeNumber\":null}"));
 
-        const auto loaded = test::awaitTask(store.loadProgress());
+        const auto loaded = test::awaitTask(store.loadProgress()).records;
         QCOMPARE(loaded.size(), 1);
         PlaybackProgress expected = progress;
         expected.position = 1500ms;
@@ -214,21 +220,24 @@ private slots:
         TempDataDir::writeFile(folder + "/usage.json", R"({"channelId":"c"})");
         QVERIFY(QDir().mkpath(folder + "/nested.json"));
         TempDataDir::writeFile(folder + "/nested.json/inner.json", R"({"mediaId":"eight"})");
+        QVERIFY(makeUnreadable(folder + "/9a.json"));
 
-        const auto records = test::awaitTask(PlaybackDataStore().loadProgress());
+        const auto loaded = test::awaitTask(PlaybackDataStore().loadProgress());
         QStringList ids;
-        for (const auto& r : records) {
+        for (const auto& r : loaded.records) {
             ids.append(r.mediaId);
         }
         ids.sort();
         QCOMPARE(ids, (QStringList{"one", "two"}));
+        // Only a file that could not be read at all is named; broken content is not.
+        QCOMPARE(loaded.unreadableKeys, QSet<QString>{"9a"});
     }
 
     void missingFoldersGiveNothingAndStayMissing() {
         TempDataDir dir;
         PlaybackDataStore store;
-        QVERIFY(test::awaitTask(store.loadProgress()).isEmpty());
-        QVERIFY(test::awaitTask(store.loadUsage()).isEmpty());
+        QVERIFY(test::awaitTask(store.loadProgress()).records.isEmpty());
+        QVERIFY(test::awaitTask(store.loadUsage()).records.isEmpty());
         QVERIFY(!test::awaitTask(store.loadLastLive()).has_value());
         QVERIFY(!QFileInfo::exists(playbackDir()));
     }
@@ -258,7 +267,7 @@ private slots:
         test::awaitTask(store.saveUsage(usage));
         TempDataDir::writeFile(playbackDir() + "/channels/other.json",
                                R"({"channelId":"x","lastPlayedAt":"yesterday","playCount":null})");
-        auto loaded = test::awaitTask(store.loadUsage());
+        auto loaded = test::awaitTask(store.loadUsage()).records;
         std::sort(loaded.begin(), loaded.end(), [](auto& a, auto& b) { return a.channelId < b.channelId; });
         QCOMPARE(loaded.size(), 2);
         QCOMPARE(loaded[0].channelId, QStringLiteral("abc"));

@@ -78,6 +78,46 @@ private slots:
         QFETCH(QString, message);
         QCOMPARE(PlayerRetryPolicy::friendlyMessage(error), message);
     }
+
+    // Digits of an address are no status code: the error decides as if the address were not there.
+    void addressesDoNotDecide_data() {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("retry");
+        QTest::addColumn<QString>("message");
+        const QString unknown = "Unbekannter Playerfehler";
+        QTest::newRow("stream id 14031")
+            << "Failed to open http://h:8080/live/u/p/14031.ts." << true << unknown;
+        QTest::newRow("port 8403") << "tcp: Connection to tcp://10.0.0.1:8403?timeout=5000000 failed: "
+                                      "Connection refused"
+                                   << true << unknown;
+        QTest::newRow("password with 403")
+            << "Failed to open 'http://h/get.php?username=a&password=x403y'." << true << unknown;
+        QTest::newRow("user name 401 in the path")
+            << "Failed to open https://h/movie/401/pw/7.mkv" << true << unknown;
+        QTest::newRow("path 404 after a quote") << "Cannot open \"/media/404/film.mkv\"" << true << unknown;
+        QTest::newRow("share path") << "Failed to open \\\\nas\\403\\x.ts" << true << unknown;
+        QTest::newRow("drive path") << "Failed to open C:\\Videos\\4031.ts" << true << unknown;
+        QTest::newRow("masked address")
+            << "Failed to open http://h/live/\u2022\u2022/\u2022\u2022/4040.ts" << true << unknown;
+        QTest::newRow("status beside an address stays")
+            << "http: HTTP error 403 Forbidden for http://h:8401/live/u/p/1.ts" << false
+            << "Zugriff verweigert";
+        QTest::newRow("404 beside a port")
+            << "HTTP error 404 Not Found (http://h:4031/a.m3u8)" << true << "Stream nicht gefunden";
+        QTest::newRow("timeout of an address with 403")
+            << "Timeout while opening http://h/403.ts" << true << "Zeitüberschreitung";
+        QTest::newRow("a ratio is no path") << "decoder error 1/403 frames" << false << "Zugriff verweigert";
+        QTest::newRow("refused address is final")
+            << "Stream address refused (the player opens internet stream addresses): fd://3" << false
+            << "Stream-Adresse nicht erlaubt";
+    }
+    void addressesDoNotDecide() {
+        QFETCH(QString, error);
+        QFETCH(bool, retry);
+        QFETCH(QString, message);
+        QCOMPARE(PlayerRetryPolicy::shouldRetry(error, 0), retry);
+        QCOMPARE(PlayerRetryPolicy::friendlyMessage(error), message);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPlayerRetryPolicy)

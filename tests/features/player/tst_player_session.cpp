@@ -12,6 +12,8 @@
 using namespace solvanta;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(std::optional<solvanta::PlaylistType>)
+
 namespace {
 
 IptvEntry entry(QString id, IptvContentType type, QString url, QStringList alternates = {}) {
@@ -165,6 +167,29 @@ private slots:
         QCOMPARE(live.liveChannelId, std::optional<QString>("pl:l:9"));
     }
 
+    // Only an entry known to come from a local M3U file may open local files.
+    void localFilesOnlyForALocalPlaylist_data() {
+        QTest::addColumn<std::optional<PlaylistType>>("sourceType");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("unknown") << std::optional<PlaylistType>() << false;
+        QTest::newRow("m3u address") << std::optional<PlaylistType>(PlaylistType::m3uUrl) << false;
+        QTest::newRow("xtream") << std::optional<PlaylistType>(PlaylistType::xtream) << false;
+        QTest::newRow("m3u file") << std::optional<PlaylistType>(PlaylistType::m3uFile) << true;
+    }
+    void localFilesOnlyForALocalPlaylist() {
+        QFETCH(std::optional<PlaylistType>, sourceType);
+        QFETCH(bool, allowed);
+        const PlayerSession session = PlayerSession::fromEntry(
+            entry("pl:m:1", IptvContentType::movie, "/home/u/a.ts"), PlaybackOrigin::movieDetails(),
+            std::nullopt, std::nullopt, 0s, sourceType);
+        QCOMPARE(session.sourceType, sourceType);
+        QCOMPARE(session.allowsLocalFiles(), allowed);
+        // Left out, as every caller before did: no local files.
+        QVERIFY(!PlayerSession::fromEntry(entry("pl:m:1", IptvContentType::movie, "u"),
+                                          PlaybackOrigin::movieDetails())
+                     .allowsLocalFiles());
+    }
+
     void videoConfiguration() {
         QCOMPARE(playerVideoConfiguration(true), (PlayerVideoConfiguration{"auto", true, "auto"}));
         QCOMPARE(playerVideoConfiguration(false), (PlayerVideoConfiguration{"no", false, "auto"}));
@@ -206,6 +231,11 @@ private slots:
         QVERIFY(holder.queue().isEmpty());
         QCOMPARE(holder.queueIndex(), -1);
         QCOMPARE(holder.session()->mediaId, QStringLiteral("m1"));
+        QVERIFY(!holder.session()->sourceType);
+        openPlayer(router, holder, entry("m2", IptvContentType::movie, "/a.ts"),
+                   PlaybackOrigin::movieDetails(), {}, -1, std::nullopt, std::nullopt, 0s,
+                   PlaylistType::m3uFile);
+        QVERIFY(holder.session()->allowsLocalFiles());
     }
 
     void backWithoutAPageBelowGoesToTheFallback() {

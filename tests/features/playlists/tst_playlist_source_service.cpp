@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace solvanta;
 using namespace solvanta::test;
 
@@ -235,27 +237,79 @@ private slots:
     }
 
     void localFiles_data() {
-        QTest::addColumn<QByteArray>("bytes"); // empty: no file
+        QTest::addColumn<QString>("kind");     // "file", "missing", "folder", "fifo", "/dev/zero" or "sparse"
+        QTest::addColumn<QByteArray>("bytes"); // the file's bytes; a sparse file's first bytes
+        QTest::addColumn<qint64>("size");      // a sparse file's size
+        QTest::addColumn<qint64>("maxFileBytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << QByteArray() << "Die ausgewaehlte Datei wurde nicht gefunden.";
-        QTest::newRow("not UTF-8")
-            << QByteArray("#EXTM3U\n#EXTINF:-1,K\xF6ln\nhttp://h/1\n")
-            << "Die ausgewaehlte Datei ist kein UTF-8-Text. Bitte die Playlist als UTF-8 "
-               "speichern.";
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF\n" + kTwoEntries)
-                                         << "Playlist gueltig: 2 Inhalte (1 Live, 1 Filme, 0 Serien).";
+        const qint64 cap = kM3uFileMaxBytes;
+        const QString notUtf8 = QStringLiteral(
+            "Die ausgewaehlte Datei ist kein UTF-8-Text. Bitte die Playlist als UTF-8 speichern.");
+        const QString notRegular =
+            QStringLiteral("Die ausgewaehlte Datei ist keine normale Datei (Ordner, Geraet oder FIFO).");
+        QTest::newRow("missing") << "missing" << QByteArray() << qint64(0) << cap
+                                 << "Die ausgewaehlte Datei wurde nicht gefunden.";
+        QTest::newRow("not UTF-8") << "file" << QByteArray("#EXTM3U\n#EXTINF:-1,K\xF6ln\nhttp://h/1\n")
+                                   << qint64(0) << cap << notUtf8;
+        QTest::newRow("ends inside a character")
+            << "file" << QByteArray(kTwoEntries + "\xC3") << qint64(0) << cap << notUtf8;
+        QTest::newRow("byte-order mark") << "file" << QByteArray("\xEF\xBB\xBF\n" + kTwoEntries) << qint64(0)
+                                         << cap << "Playlist gueltig: 2 Inhalte (1 Live, 1 Filme, 0 Serien).";
+        QTest::newRow("folder") << "folder" << QByteArray() << qint64(0) << cap << notRegular;
+        QTest::newRow("FIFO without a writer") << "fifo" << QByteArray() << qint64(0) << cap << notRegular;
+        QTest::newRow("endless device") << "/dev/zero" << QByteArray() << qint64(0) << cap << notRegular;
+        QTest::newRow("over the cap")
+            << "sparse" << QByteArray(kTwoEntries) << (qint64(64) << 20) << (qint64(1) << 20)
+            << "Die ausgewaehlte Datei ist zu gross (mehr als 1 MiB).";
+        QTest::newRow("just under the cap")
+            << "sparse" << QByteArray(kTwoEntries) << (qint64(1) << 20) << (qint64(1) << 20)
+            << "Playlist gueltig: 2 Inhalte (1 Live, 1 Filme, 0 Serien).";
+        // 3 GiB that read as one byte that is no UTF-8 and then zeros: the test ends at the first
+        // block; reading on would hold gigabytes.
+        QTest::newRow("binary file stops early")
+            << "sparse" << QByteArray("\xFF") << (qint64(3) << 30) << (qint64(4) << 30) << notUtf8;
     }
     void localFiles() {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(qint64, maxFileBytes);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("list.m3u"));
-        if (!bytes.isEmpty()) {
+        QString path = dir.filePath(QStringLiteral("list.m3u"));
+        if (kind == u"file" || kind == u"sparse") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
+            QCOMPARE(file.write(bytes), bytes.size());
+            if (kind == u"sparse") {
+                QVERIFY(file.resize(size)); // the rest reads as zeros and takes no room
+            }
+        } else if (kind == u"folder") {
+            path = dir.path();
+        } else if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"/dev/zero") {
+            path = kind;
         }
-        QCOMPARE(runTest(PlaylistType::m3uFile, path).message, message);
+        Limits limits;
+        limits.maxFileBytes = maxFileBytes;
+        const PlaylistTestResult result = runTest(PlaylistType::m3uFile, path, {}, {}, limits);
+        QCOMPARE(result.message, message);
+    }
+
+    void onlyWebAddressesAreTested_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << QStringLiteral("file:///etc/hosts");
+        QTest::newRow("file on a host") << QStringLiteral("file://host/share/list.m3u");
+        QTest::newRow("export address on a share")
+            << QStringLiteral("file://host/get.php?username=u&password=p&type=m3u_plus");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/list.m3u");
+    }
+    void onlyWebAddressesAreTested() {
+        QFETCH(QString, address);
+        const PlaylistTestResult result = runTest(PlaylistType::m3uUrl, address);
+        QVERIFY(!result.success);
+        QCOMPARE(result.message, QStringLiteral("Bitte eine vollstaendige HTTP- oder HTTPS-URL eingeben."));
     }
 
     void expiryOfSavedPlaylists() {

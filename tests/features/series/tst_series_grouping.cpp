@@ -24,8 +24,8 @@ IptvEntry episode(const QString& id, const QString& name,
     return IptvEntry(std::move(f));
 }
 
-QList<int> episodeNumbers(const IptvSeason& season) {
-    QList<int> numbers;
+QList<qint64> episodeNumbers(const IptvSeason& season) {
+    QList<qint64> numbers;
     for (const IptvEpisode& e : season.episodes) {
         numbers << e.episodeNumber;
     }
@@ -365,40 +365,53 @@ private slots:
     }
 
     void buildsKeys_data() {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("seriesId");
         QTest::addColumn<QString>("tmdbId");
         QTest::addColumn<QString>("imdbId");
         QTest::addColumn<std::optional<int>>("year");
         QTest::addColumn<QString>("key");
-        QTest::newRow("series id trimmed and lowered") << " ABC "
+        const std::optional<int> none;
+        const QString dark = QStringLiteral("DARK S01E01");
+        QTest::newRow("series id trimmed and lowered") << dark << " ABC "
                                                        << "7"
-                                                       << "" << std::optional<int>() << "series:abc";
-        QTest::newRow("tmdb") << "  "
+                                                       << "" << none << "series:abc";
+        QTest::newRow("tmdb") << dark << "  "
                               << " 42 "
-                              << "tt1" << std::optional<int>() << "tmdb:42";
-        QTest::newRow("imdb") << ""
+                              << "tt1" << none << "tmdb:42";
+        QTest::newRow("imdb") << dark << ""
                               << ""
-                              << "TT0101" << std::optional<int>() << "imdb:tt0101";
-        QTest::newRow("title with year") << ""
+                              << "TT0101" << none << "imdb:tt0101";
+        QTest::newRow("title with year") << dark << ""
                                          << ""
                                          << "" << std::optional<int>(2017) << "title:dark:2017";
-        QTest::newRow("title without year") << ""
+        QTest::newRow("title without year") << dark << ""
                                             << ""
-                                            << "" << std::optional<int>() << "title:dark:";
+                                            << "" << none << "title:dark:";
+        // Lower case is the full mapping: the dotted capital I grows into "i" and a combining dot,
+        // a capital sigma ending a word becomes the final form.
+        QTest::newRow("dotted capital I in a title") << "İSTANBUL S01E01"
+                                                     << ""
+                                                     << ""
+                                                     << "" << none << "title:i\u0307stanbul:";
+        QTest::newRow("final sigma in a series id") << "x"
+                                                    << "ΟΔΟΣ ΣΑ"
+                                                    << ""
+                                                    << "" << none << "series:οδος σα";
     }
     void buildsKeys() {
+        QFETCH(QString, name);
         QFETCH(QString, seriesId);
         QFETCH(QString, tmdbId);
         QFETCH(QString, imdbId);
         QFETCH(std::optional<int>, year);
         QFETCH(QString, key);
-        const IptvEntry entry =
-            episode(QStringLiteral("p:1"), QStringLiteral("DARK S01E01")).copyWith([&](auto& f) {
-                f.seriesId = seriesId;
-                f.tmdbId = tmdbId;
-                f.imdbId = imdbId;
-                f.year = year;
-            });
+        const IptvEntry entry = episode(QStringLiteral("p:1"), name).copyWith([&](auto& f) {
+            f.seriesId = seriesId;
+            f.tmdbId = tmdbId;
+            f.imdbId = imdbId;
+            f.year = year;
+        });
         QCOMPARE(buildSeriesGroupKey(entry), key);
     }
 
@@ -427,10 +440,78 @@ private slots:
         QCOMPARE(zeta.posterUrl(), QStringLiteral("http://p.png"));
         QCOMPARE(zeta.entryIds(), (QStringList{"p:1", "p:2", "p:3", "p:4", "p:7"}));
         // 3, none, 1, none and a duplicate 3: numbered first, then the unnumbered after the largest.
-        QCOMPARE(episodeNumbers(zeta.seasons()[0]), (QList<int>{1, 3, 3, 4, 5}));
+        QCOMPARE(episodeNumbers(zeta.seasons()[0]), (QList<qint64>{1, 3, 3, 4, 5}));
         QCOMPARE(zeta.seasons()[0].episodes[3].id, QStringLiteral("p:2"));
         QCOMPARE(zeta.seasons()[0].episodes[3].title, QStringLiteral("Zeta"));
         QCOMPARE(zeta.totalEpisodeCount(), 5);
+    }
+
+    void sortsByFullLowerCase() {
+        // By one-to-one lower case, "İ" (U+0130) sorts after "J" and the two Greek titles are equal;
+        // by the full mapping "İ" lowers to "i" and a final "ς" comes before "σ".
+        const QList<IptvSeries> series = groupSeriesEntries({
+            episode(QStringLiteral("p:1"), QStringLiteral("Jäger S01E01")),
+            episode(QStringLiteral("p:2"), QStringLiteral("İstanbul S01E01")),
+            episode(QStringLiteral("p:3"), QStringLiteral("οδοσ S01E01")),
+            episode(QStringLiteral("p:4"), QStringLiteral("ΟΔΟΣ S01E01")),
+        });
+        QStringList titles;
+        for (const IptvSeries& s : series) {
+            titles << s.title();
+        }
+        QCOMPARE(titles, (QStringList{"İstanbul", "Jäger", "ΟΔΟΣ", "οδοσ"}));
+    }
+
+    void numbersPastTheLargestIntegerEpisode() {
+        // The next free number after 2147483647 does not fit in 32 bits.
+        const QList<IptvSeries> series = groupSeriesEntries({
+            episode(QStringLiteral("p:1"), QStringLiteral("Show")).copyWith([](auto& f) {
+                f.episodeNumber = 2147483647;
+            }),
+            episode(QStringLiteral("p:2"), QStringLiteral("Show")).copyWith([](auto& f) {
+                f.seasonNumber = 1;
+            }),
+            episode(QStringLiteral("p:3"), QStringLiteral("Show")).copyWith([](auto& f) {
+                f.seasonNumber = 1;
+            }),
+        });
+        QCOMPARE(series.size(), 1);
+        QCOMPARE(episodeNumbers(series[0].seasons()[0]),
+                 (QList<qint64>{2147483647, Q_INT64_C(2147483648), Q_INT64_C(2147483649)}));
+    }
+
+    // Titles built to make a matcher walk the same long stretch from every position in it. At this
+    // length each takes from ten seconds (optimised) to many minutes (debug build) when a rule is
+    // quadratic in the title's length, and milliseconds when it is linear; the suite's time limit
+    // is what fails here.
+    void longHostileTitles_data() {
+        constexpr qsizetype n = 100000;
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("normalized");
+        const QString dashes(n, u'-');
+        const QString spaces(n, u' ');
+        QTest::newRow("dashes, then a letter") << dashes + u'a' << dashes + u'a';
+        QTest::newRow("en dashes and blanks, then a letter")
+            << QString(n / 2, u'\u2013') + QString(n / 2, u' ') + u'a'
+            << QString(n / 2, u'\u2013') + QStringLiteral(" a");
+        QTest::newRow("blanks, a separator, blanks, no language")
+            << QStringLiteral("ade") + spaces + u'-' + spaces + u'x' << QStringLiteral("ade - x");
+        QTest::newRow("separator, language, blanks, letter")
+            << QStringLiteral("a -de") + spaces + u'x' << QStringLiteral("a -de x");
+        QTest::newRow("opening brackets without a closing one")
+            << u')' + QString(n, u'(') + QStringLiteral("HD") << u')' + QString(n, u'(');
+        QTest::newRow("opening brackets closed once, no tag")
+            << QString(n, u'(') + QStringLiteral("xh)") << QString(n, u'(') + QStringLiteral("xh)");
+        QTest::newRow("blanks before brackets without a tag")
+            << u'h' + spaces + QStringLiteral("(x)") << QStringLiteral("h (x)");
+    }
+    void longHostileTitles() {
+        QFETCH(QString, title);
+        QFETCH(QString, normalized);
+        QCOMPARE(normalizeSeriesTitle(title), normalized);
+        const QList<IptvSeries> series = groupSeriesEntries({episode(QStringLiteral("p:1"), title)});
+        QCOMPARE(series.size(), 1);
+        QCOMPARE(series[0].seasons()[0].episodes[0].episodeNumber, qint64(1));
     }
 
     void listsEachEntryIdOnceInCatalogOrder() {

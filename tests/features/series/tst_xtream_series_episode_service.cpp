@@ -194,6 +194,39 @@ private slots:
                  QStringLiteral("http://img/1.jpg"));
     }
 
+    // One value simdjson cannot hold costs only its field, wherever it stands: in an episode's id or
+    // number, in a field nobody reads, or in the series info.
+    void unreadableValuesCostOnlyTheirField_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("outline");
+        // Episode "a" carries the value as its "episode_num" (absent: number 1), episode "b" as its id
+        // (absent: skipped; digits: kept whole), and the series info and a third episode elsewhere.
+        QTest::newRow("1e400") << QByteArray("1e400") << "1:1=a,2=c";
+        QTest::newRow("-1e400") << QByteArray("-1e400") << "1:1=a,2=c";
+        QTest::newRow("30 digits") << QByteArray("123456789012345678901234567890")
+                                   << "1:1=a,1=123456789012345678901234567890,2=c";
+        QTest::newRow("-2^63-1") << QByteArray("-9223372036854775809")
+                                 << "1:1=a,1=9223372036854775809,2=c"; // outlined after its last "-"
+        QTest::newRow("lone surrogate") << QByteArray("\"\\ud800\"") << "1:1=a,1=\uFFFD,2=c";
+    }
+    void unreadableValuesCostOnlyTheirField() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, outline);
+        Fixture fx;
+        fx.savePlaylists({fx.xtreamPlaylist()});
+        fx.serve("{\"info\": {\"rating\": " + value +
+                 "}, \"episodes\": {\"1\": ["
+                 "{\"id\": \"a\", \"episode_num\": " +
+                 value +
+                 "},"
+                 "{\"id\": " +
+                 value +
+                 "},"
+                 "{\"id\": \"c\", \"episode_num\": 2, \"info\": {\"duration_secs\": " +
+                 value + "}}]}}");
+        QCOMPARE(::outline(fx.load(series(QStringLiteral("series:1")))), outline);
+    }
+
     void seriesIdComesFromKeyOrEntries_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("entryIds");

@@ -1,12 +1,14 @@
 #include "features/catalog/data/m3u_catalog_service.h"
 
 #include "core/app_error.h"
+#include "core/text/credential_masking.h"
 #include "core/worker.h"
+#include "features/catalog/data/m3u_playlist_file.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
+#include "features/catalog/data/playlist_address_scheme.h"
 #include "features/catalog/data/xtream_catalog_import.h"
 #include "features/playlists/data/xtream_url_builder.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -15,33 +17,28 @@ namespace solvanta {
 
 namespace {
 
-[[noreturn]] void throwReadFailure(const QFile& file, const QString& path) {
-    throw AppError::fileSystem(
-        QStringLiteral("Datei konnte nicht gelesen werden: %1").arg(file.errorString()), path);
-}
-
 // Reads the playlist file in blocks straight into the parser: a file of 100,000 entries is never
 // held whole next to the catalog made from it. A block of 256 KiB is read in well under a
 // millisecond; larger ones only add to the peak memory of the import.
-CatalogImportResult parsePlaylistFile(const QString& path, const QString& playlistId,
+CatalogImportResult parsePlaylistFile(const QString& path, qint64 maxBytes, const QString& playlistId,
                                       const QString& sourceUrl, const QString& fallbackName) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throwReadFailure(file, path);
-    }
+    M3uPlaylistFile file(path, maxBytes);
     M3uUtf8Parser parser(playlistId, sourceUrl, fallbackName, file.size());
-    QByteArray block(qsizetype(256) << 10, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = file.read(block.data(), block.size());
-        if (n < 0) {
-            throwReadFailure(file, path);
-        }
-        if (n == 0) {
+        const QByteArrayView block = file.readBlock();
+        if (block.isEmpty()) {
             break;
         }
-        parser.feed(QByteArrayView(block.constData(), n));
+        parser.feed(block);
     }
     return parser.finish();
+}
+
+void refuseNonWebAddress(const QUrl& uri, const QString& source) {
+    if (!isPlaylistAddressScheme(uri)) {
+        throw AppError(AppError::Kind::Other, kPlaylistAddressSchemeMessage.toString(),
+                       text::maskedCredentials(source));
+    }
 }
 
 // The playlist as the account behind a recognised Xtream export address.
@@ -56,19 +53,23 @@ Playlist xtreamPlaylistFor(const Playlist& playlist, const XtreamCredentials& cr
 }
 
 QCoro::Task<CatalogImportResult> importM3u(Playlist playlist, M3uCatalogService::ProgressCallback onProgress,
-                                           HttpGetLimits limits) {
+                                           M3uCatalogService::Limits limits) {
     CatalogImportResult result;
     if (playlist.type() == PlaylistType::m3uFile) {
         const QString path = playlist.source();
         const QString sourceUrl =
             QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
-        auto readAndParse = [path, id = playlist.id(), sourceUrl, name = playlist.name()] {
-            return parsePlaylistFile(path, id, sourceUrl, name);
+        auto readAndParse = [path, maxBytes = limits.maxFileBytes, id = playlist.id(), sourceUrl,
+                             name = playlist.name()] {
+            return parsePlaylistFile(path, maxBytes, id, sourceUrl, name);
         };
         result = co_await runOnWorker(std::move(readAndParse));
     } else {
         const QUrl uri = parseUriStrict(playlist.source());
-        QByteArray body = co_await openM3uUrl(uri, limits);
+        // A playlist address is downloaded, never read from the disk or a network share: a local
+        // file is a playlist of its own kind, with its own checks.
+        refuseNonWebAddress(uri, playlist.source());
+        QByteArray body = co_await openM3uUrl(uri, limits.m3uAttempt);
         // Parsed on a worker from the bytes themselves: only the texts the entries keep are decoded.
         auto parse = [body = std::move(body), id = playlist.id(), sourceUrl = playlist.source(),
                       name = playlist.name()] {
@@ -88,6 +89,10 @@ QCoro::Task<CatalogImportResult> importWith(Playlist playlist, M3uCatalogService
         co_return co_await importXtreamPlaylist(playlist, onProgress, limits.xtream, limits.m3uAttempt);
     }
     if (playlist.type() == PlaylistType::m3uUrl) {
+        // Refused before anything is tried, the account behind an export address included.
+        if (const auto uri = parseUriLenient(playlist.source().trimmed())) {
+            refuseNonWebAddress(*uri, playlist.source());
+        }
         if (const auto credentials = xtreamCredentialsFromUrl(playlist.source())) {
             std::optional<CatalogImportResult> viaXtream;
             try {
@@ -101,7 +106,7 @@ QCoro::Task<CatalogImportResult> importWith(Playlist playlist, M3uCatalogService
             }
         }
     }
-    co_return co_await importM3u(std::move(playlist), std::move(onProgress), limits.m3uAttempt);
+    co_return co_await importM3u(std::move(playlist), std::move(onProgress), limits);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "domain/models/playlist.h"
 #include "features/catalog/data/catalog_import_result.h"
 #include "features/catalog/data/m3u_playlist_download.h"
+#include "features/catalog/data/m3u_playlist_file.h"
 #include "features/playlists/data/xtream_http_client.h"
 
 #include <qcoro/qcorotask.h>
@@ -20,10 +21,11 @@ public:
     // Receives the running number of entries made so far for this playlist.
     using ProgressCallback = std::function<void(qsizetype)>;
 
-    // The time limits in force; tests shorten them.
+    // The limits in force; tests shorten them.
     struct Limits {
         HttpGetLimits m3uAttempt = kM3uAttemptLimits;
         XtreamHttpClient::Limits xtream;
+        qint64 maxFileBytes = kM3uFileMaxBytes; // a local playlist file
     };
 
     M3uCatalogService() = default;
@@ -31,8 +33,9 @@ public:
         : m_limits(limits) {}
 
     // Imports `playlist`. Parsing and decoding run on background workers with copies; the caller's
-    // event loop keeps running. Failures (unreadable file, malformed address, the final download
-    // failure) throw AppError; a failed Xtream attempt for a recognised export address falls back
+    // event loop keeps running. Failures (a missing, unreadable, too large or not regular file, a
+    // malformed address or one that is not http or https, the final download failure) throw
+    // AppError; a failed Xtream attempt for a recognised export address falls back
     // to the plain M3U download instead.
     QCoro::Task<CatalogImportResult> importPlaylist(Playlist playlist, ProgressCallback onProgress) const;
 

@@ -1,8 +1,11 @@
 #include "features/catalog/data/m3u_entry_classifier.h"
 
+#include "core/text/lower_case.h"
 #include "features/catalog/data/m3u_text_scan.h"
 
+#include <QUrl>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -95,7 +98,7 @@ void appendLower(Buffer& out, QStringView s) {
         }
         return;
     }
-    const QString lower = s.toString().toLower();
+    const QString lower = text::lowerCased(s);
     out.append(reinterpret_cast<const char16_t*>(lower.constData()), lower.size());
 }
 
@@ -194,7 +197,13 @@ bool startsWithNoCase(QStringView s, QStringView lowerPrefix) {
 // One pass over the path: every marker begins with "/", so only the places of a "/" are compared.
 // "/series/" wins over "/movie/" and "/vod/", which win over "/live/", wherever each stands.
 std::optional<IptvContentType> pathMarkerType(QStringView url) {
-    const QStringView path = m3u::uriPathLenient(url).value_or(url);
+    const std::optional<QStringView> parsed = m3u::uriPathLenient(url);
+    QStringView path = parsed.value_or(url);
+    QString decoded;
+    if (parsed && path.contains(u'%')) {
+        decoded = m3u::withUnreservedDecoded(path); // "/li%76e/" is "/live/" to the parser
+        path = decoded;
+    }
     const char16_t* const p = reinterpret_cast<const char16_t*>(path.data());
     const qsizetype n = path.size();
     bool movie = false;
@@ -257,22 +266,108 @@ bool isSchemeChar(char16_t c, bool first) {
     return first ? letter : (letter || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.');
 }
 
-bool isBadAuthorityChar(char16_t c) {
+bool isAsciiAlnum(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+bool isPlainUserInfoChar(char16_t c) {
     switch (c) {
-    case u' ':
-    case u'"':
-    case u'<':
-    case u'>':
-    case u'\\':
-    case u'^':
-    case u'`':
-    case u'{':
-    case u'|':
-    case u'}':
+    case u'-':
+    case u'.':
+    case u'_':
+    case u'~':
+    case u'!':
+    case u'$':
+    case u'&':
+    case u'\'':
+    case u'(':
+    case u')':
+    case u'*':
+    case u'+':
+    case u',':
+    case u';':
+    case u'=':
+    case u':':
+    case u'%':
         return true;
     default:
-        return c < 0x20 || c == 0x7F;
+        return isAsciiAlnum(c);
     }
+}
+
+// A host name of letters, digits and hyphens in dot-separated labels of 1 to 63 characters, each
+// beginning and ending with a letter or digit, no label an IDNA one ("xn--").
+bool isPlainHost(const char16_t* s, qsizetype n) {
+    if (n == 0) {
+        return false;
+    }
+    qsizetype labelStart = 0;
+    for (qsizetype k = 0; k <= n; ++k) {
+        if (k < n && s[k] != u'.') {
+            if (!isAsciiAlnum(s[k]) && s[k] != u'-') {
+                return false;
+            }
+            continue;
+        }
+        const qsizetype length = k - labelStart;
+        if (length == 0 || length > 63 || s[labelStart] == u'-' || s[k - 1] == u'-') {
+            return false;
+        }
+        if (length >= 4 && m3u::asciiLower(s[labelStart]) == u'x' &&
+            m3u::asciiLower(s[labelStart + 1]) == u'n' && s[labelStart + 2] == u'-' &&
+            s[labelStart + 3] == u'-') {
+            return false;
+        }
+        labelStart = k + 1;
+    }
+    return true;
+}
+
+enum class Validity { Valid, Invalid, Unknown };
+
+// Whether the URI parser accepts an authority, decided here for the plain forms nearly every
+// playlist address has: an optional user information without "@", a plain host and an optional
+// port. A port is the digits after the last ":"; the parser refuses one above 65535 and one with any
+// other character. Every other form is left to the parser itself.
+Validity plainAuthorityValidity(const char16_t* s, qsizetype n) {
+    qsizetype hostStart = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (s[k] == u'@') {
+            if (hostStart != 0) {
+                return Validity::Unknown; // the parser splits at the first "@", which is no plain form
+            }
+            hostStart = k + 1;
+        }
+    }
+    for (qsizetype k = 0; k + 1 < hostStart; ++k) {
+        if (!isPlainUserInfoChar(s[k])) {
+            return Validity::Unknown;
+        }
+    }
+    qsizetype hostEnd = n;
+    for (qsizetype k = n - 1; k >= hostStart; --k) {
+        if (s[k] == u':') {
+            hostEnd = k;
+            break;
+        }
+    }
+    if (!isPlainHost(s + hostStart, hostEnd - hostStart)) {
+        return Validity::Unknown;
+    }
+    if (hostEnd + 1 >= n) {
+        return Validity::Valid; // no port, or an empty one
+    }
+    quint32 port = 0;
+    for (qsizetype k = hostEnd + 1; k < n; ++k) {
+        if (s[k] < u'0' || s[k] > u'9') {
+            return Validity::Invalid;
+        }
+        if (k - hostEnd > 19) {
+            return Validity::Unknown; // the parser's own arithmetic decides such a number
+        }
+        port = std::min<quint64>(quint64(port) * 10 + (s[k] - u'0'), 0x10000);
+    }
+    return port <= 0xFFFF ? Validity::Valid : Validity::Invalid;
 }
 
 } // namespace
@@ -294,40 +389,61 @@ std::optional<QStringView> uriPathLenient(QStringView url) {
             break;
         }
     }
-    if (n - i >= 2 && s[i] == u'/' && s[i + 1] == u'/') {
+    Validity validity = Validity::Unknown;
+    if (i > 0 && n - i >= 2 && s[i] == u'/' && s[i + 1] == u'/') {
         i += 2;
-        qsizetype hostStart = i; // the host part after any user information decides
+        const qsizetype authorityStart = i;
         while (i < n && s[i] != u'/' && s[i] != u'?' && s[i] != u'#') {
-            if (isBadAuthorityChar(s[i])) {
-                return std::nullopt;
-            }
-            if (s[i] == u'@') {
-                hostStart = i + 1;
-            }
             ++i;
         }
-        // A port must be digits: the last ":" of the host part, unless a "]" (an IPv6 address)
-        // comes after it, starts one.
-        bool digitsOnly = true;
-        for (qsizetype k = i - 1; k >= hostStart; --k) {
-            const char16_t c = s[k];
-            if (c == u':') {
-                if (!digitsOnly) {
-                    return std::nullopt;
-                }
-                break;
-            }
-            if (c == u']') {
-                break;
-            }
-            digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
+        validity = plainAuthorityValidity(s + authorityStart, i - authorityStart);
+    } else if (i == 0 && n >= 2 && s[0] == u'/' && s[1] == u'/') {
+        i = 2;
+        while (i < n && s[i] != u'/' && s[i] != u'?' && s[i] != u'#') {
+            ++i;
         }
+    }
+    if (validity == Validity::Invalid) {
+        return std::nullopt;
+    }
+    // Addresses without a scheme and an authority, or with an unusual authority, are rare in
+    // playlists: the parser itself decides about them.
+    if (validity == Validity::Unknown && !QUrl(url.toString(), QUrl::TolerantMode).isValid()) {
+        return std::nullopt;
     }
     qsizetype end = i;
     while (end < n && s[end] != u'?' && s[end] != u'#') {
         ++end;
     }
     return url.sliced(i, end - i);
+}
+
+QString withUnreservedDecoded(QStringView path) {
+    // One "%" without two hexadecimal digits makes the parser read every "%" of the path as itself.
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path[i] == u'%' && (i + 2 >= path.size() || hexValue(path[i + 1].unicode()) < 0 ||
+                                hexValue(path[i + 2].unicode()) < 0)) {
+            return path.toString();
+        }
+    }
+    QString out;
+    out.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path[i] == u'%' && i + 2 < path.size()) {
+            const int high = hexValue(path[i + 1].unicode());
+            const int low = hexValue(path[i + 2].unicode());
+            if (high >= 0 && low >= 0) {
+                const char16_t c = char16_t(high * 16 + low);
+                if (isAsciiAlnum(c) || c == u'-' || c == u'.' || c == u'_' || c == u'~') {
+                    out += QChar(c);
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        out += path[i];
+    }
+    return out;
 }
 
 QString classificationHaystack(QStringView groupLower, QStringView url) {
@@ -339,7 +455,7 @@ QString classificationHaystack(QStringView groupLower, QStringView url) {
 } // namespace m3u
 
 IptvContentType classifyM3uEntry(QStringView group, QStringView url) {
-    return classifyWithLowerGroup(group.toString().toLower(), url);
+    return classifyWithLowerGroup(text::lowerCased(group), url);
 }
 
 IptvContentType classifyM3uEntryWithLowerGroup(QStringView groupLower, QStringView url) {
@@ -349,7 +465,7 @@ IptvContentType classifyM3uEntryWithLowerGroup(QStringView groupLower, QStringVi
 IptvContentType M3uEntryClassifier::classify(QStringView group, QStringView url) {
     if (!m_hasLastGroup || group != m_lastGroup) {
         m_lastGroup = group.toString();
-        m_lastGroupLower = m_lastGroup.toLower();
+        m_lastGroupLower = text::lowerCased(m_lastGroup);
         m_hasLastGroup = true;
     }
     return classifyWithLowerGroup(m_lastGroupLower, url);

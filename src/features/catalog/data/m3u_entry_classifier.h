@@ -21,7 +21,7 @@ namespace solvanta {
 // and of the readable parts of the address still count.
 IptvContentType classifyM3uEntry(QStringView group, QStringView url);
 
-// The same with the group already in lower case (QString::toLower), for callers that keep the
+// The same with the group already in lower case (text::lowerCased), for callers that keep the
 // lower-case form of each group of a playlist.
 IptvContentType classifyM3uEntryWithLowerGroup(QStringView groupLower, QStringView url);
 
@@ -43,6 +43,11 @@ namespace m3u {
 // The path of `url` as a leniently parsed URI would give it (still percent-encoded); none when the
 // address does not parse as one. Exposed for the differential test against QUrl.
 std::optional<QStringView> uriPathLenient(QStringView url);
+
+// `path` with every escape of an unreserved character ("%41" for "A", "%2d" for "-") decoded, as
+// the URI parser gives a path; other escapes stay as written. A path with a "%" that starts no
+// escape stays as it is: the parser then reads every "%" of it as a plain character.
+QString withUnreservedDecoded(QStringView path);
 
 // The text the keywords are searched in: `groupLower`, one space, and `url` in lower case,
 // percent-decoded as described above ("+" stays "+").

@@ -1,6 +1,7 @@
 #include "features/catalog/data/m3u_playlist_download.h"
 
 #include "core/app_error.h"
+#include "core/text/lower_case.h"
 #include "features/playlists/data/xtream_url_builder.h"
 
 #include <exception>
@@ -49,7 +50,7 @@ QList<QUrl> m3uCandidateUris(const QUrl& uri) {
     if (!output) {
         return candidates;
     }
-    const QString lower = output->toLower();
+    const QString lower = text::lowerCased(*output);
     if (lower != u"ts" && lower != u"m3u8") {
         return candidates;
     }

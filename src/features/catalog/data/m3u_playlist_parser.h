@@ -23,7 +23,8 @@ inline constexpr QStringView kM3uDefaultFallbackName = u"Live Stream";
 // with "#EXT-X-".
 bool isHlsMediaPlaylist(QStringView text);
 
-// Turns a decoded playlist text into catalog entries.
+// Turns a playlist's UTF-8 bytes into catalog entries, reading them as the text decoded with every
+// malformed sequence replaced by U+FFFD:
 // - Lines end at "\n", "\r\n" or "\r" and are trimmed (a byte-order mark counts as white space).
 // - An "#EXTINF:" line is held until the next line that is neither empty nor begins with "#" (player
 //   option lines such as "#EXTVLCOPT:" are skipped); that line is its stream address. A later
@@ -31,13 +32,7 @@ bool isHlsMediaPlaylist(QStringView text);
 // - An HLS media playlist read from `sourceUrl` is one live entry: id playlistId + "-hls", the
 //   `fallbackName`, group "Demo", url `sourceUrl`. Without a `sourceUrl` such a text gives entries
 //   only for its "#EXTINF:" pairs (usually none).
-CatalogImportResult parseM3uText(QStringView text, const QString& playlistId,
-                                 const std::optional<QString>& sourceUrl = std::nullopt,
-                                 const QString& fallbackName = kM3uDefaultFallbackName.toString());
-
-// The same for the playlist's UTF-8 bytes, as parseM3uText gives it for the text decoded with every
-// malformed sequence replaced by U+FFFD. Well-formed bytes are parsed where they are, decoding only
-// the texts the entries keep; this is what imports use.
+// Well-formed bytes are parsed where they are, decoding only the texts the entries keep.
 CatalogImportResult parseM3uUtf8(const QByteArray& bytes, const QString& playlistId,
                                  const std::optional<QString>& sourceUrl = std::nullopt,
                                  const QString& fallbackName = kM3uDefaultFallbackName.toString());

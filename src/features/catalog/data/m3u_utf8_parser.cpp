@@ -1,7 +1,8 @@
 // The playlist parser working on the downloaded UTF-8 bytes themselves: a catalog of 100,000 entries
 // is 28 MB of text, and decoding all of it to UTF-16 first would double the memory of an import and
 // spend most of the parse on characters no entry keeps. Only the texts that end up in entries are
-// decoded. The rules are those of parseM3uText, which the tests hold this parser to on every input.
+// decoded. The tests hold this parser to a plain parser of the decoded text on every input.
+#include "core/text/lower_case.h"
 #include "core/utf8.h"
 #include "features/catalog/data/m3u_attribute_reader.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
@@ -325,7 +326,7 @@ public:
         auto it = m_groups.find(group);
         if (it == m_groups.end()) {
             QString groupText = text(group);
-            QString lower = groupText.toLower();
+            QString lower = text::lowerCased(groupText);
             it = m_groups.emplace(std::string(group), Group{std::move(groupText), std::move(lower)}).first;
         }
         m_lastKey = it->first; // nodes stay in place while the map grows

@@ -1,6 +1,7 @@
 #include "features/catalog/data/xtream_catalog_converter.h"
 
 #include "core/app_error.h"
+#include "core/json/json_tolerant_parse.h"
 #include "core/json/json_writer.h"
 #include "core/text/concatenated.h"
 #include "features/catalog/data/m3u_text_scan.h"
@@ -47,7 +48,11 @@ template <typename Use> void withDocument(const QByteArray& json, Use&& use) {
     // Text from a download usually has spare capacity; then simdjson reads it in place.
     const bool padded = size_t(json.capacity() - json.size()) >= simdjson::SIMDJSON_PADDING;
     element root;
-    const auto error = parser.parse(json.constData(), size, !padded).get(root);
+    // A value simdjson cannot hold (1e400, a 30-digit integer, a lone surrogate escape) costs only
+    // that field, as it would in a JavaScript client (see json_tolerant_parse.h).
+    QByteArray replaced;
+    const auto error =
+        json::parseTolerant(parser, std::string_view(json.constData(), size), !padded, replaced, root);
     if (error) {
         throw AppError::format(
             QStringLiteral("Invalid JSON: %1").arg(QString::fromUtf8(simdjson::error_message(error))));

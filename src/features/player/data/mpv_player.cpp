@@ -1,9 +1,12 @@
 #include "features/player/data/mpv_player.h"
 
 #include "core/app_error.h"
+#include "core/text/credential_masking.h"
 #include "features/player/data/mpv_core.h"
+#include "features/player/data/mpv_names.h"
 #include "features/player/data/mpv_track_list.h"
 #include "features/player/data/player_error_filter.h"
+#include "features/player/data/stream_address_policy.h"
 
 #include <QMetaObject>
 
@@ -41,41 +44,42 @@ struct Option {
 // otherwise every failing address is retried through an external downloader, which turns an error
 // that takes milliseconds into one that takes seconds.
 std::vector<Option> startOptions(const MpvPlayerSettings& settings) {
+    namespace o = mpv::option;
     std::vector<Option> options{
-        {"idle", "yes"},
-        {"pause", "yes"},
-        {"vid", "no"},
-        {"vo", "libmpv"},
-        {"ytdl", "no"},
-        {"hwdec", settings.video.hwdec.toUtf8()},
-        {"network-timeout", "5"},
-        {"keep-open", "yes"},
-        {"cache", "yes"},
-        {"cache-on-disk", "yes"},
-        {"demuxer-max-bytes", "134217728"},
-        {"demuxer-max-back-bytes", "134217728"},
-        {"demuxer-lavf-o", "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
-                           "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]"},
-        {"hr-seek", "yes"},
-        {"audio-display", "no"},
-        {"osc", "no"},
-        {"osd-level", "0"},
-        {"sub-ass", "no"},
-        {"sub-visibility", "no"},
-        {"secondary-sub-visibility", "no"},
-        {"subs-fallback", "yes"},
-        {"subs-with-matching-audio", "yes"},
-        {"scale", "bilinear"},
-        {"dscale", "bilinear"},
-        {"dither", "no"},
-        {"correct-downscaling", "no"},
-        {"linear-downscaling", "no"},
-        {"sigmoid-upscaling", "no"},
-        {"hdr-compute-peak", "no"},
-        {"hr-seek-framedrop", "no"},
+        {o::idle, "yes"},
+        {o::pause, "yes"},
+        {o::videoTrack, "no"},
+        {o::videoOutput, "libmpv"},
+        {o::ytdl, "no"},
+        {o::hardwareDecoding, settings.video.hwdec.toUtf8()},
+        {o::networkTimeout, "5"},
+        {o::keepOpen, "yes"},
+        {o::cache, "yes"},
+        {o::cacheOnDisk, "yes"},
+        {o::demuxerMaxBytes, "134217728"},
+        {o::demuxerMaxBackBytes, "134217728"},
+        // Every load sets the options of its address; until then those of a network stream.
+        {o::demuxerLavfOptions, demuxerOptionsFor(StreamAddressKind::Network).toUtf8()},
+        {o::hrSeek, "yes"},
+        {o::audioDisplay, "no"},
+        {o::osc, "no"},
+        {o::osdLevel, "0"},
+        {o::subtitleAss, "no"},
+        {o::subtitleVisibility, "no"},
+        {o::secondarySubtitleVisibility, "no"},
+        {o::subtitlesFallback, "yes"},
+        {o::subtitlesWithMatchingAudio, "yes"},
+        {o::scale, "bilinear"},
+        {o::downscale, "bilinear"},
+        {o::dither, "no"},
+        {o::correctDownscaling, "no"},
+        {o::linearDownscaling, "no"},
+        {o::sigmoidUpscaling, "no"},
+        {o::hdrComputePeak, "no"},
+        {o::hrSeekFramedrop, "no"},
     };
     if (!settings.audioOutput.isEmpty()) {
-        options.push_back({"ao", settings.audioOutput.toUtf8()});
+        options.push_back({o::audioOutput, settings.audioOutput.toUtf8()});
     }
     return options;
 }
@@ -105,6 +109,17 @@ int intValue(const mpv_event_property& property) {
 
 QByteArray decimal(double value) {
     return QByteArray::number(value, 'f', 6);
+}
+
+QByteArray seconds(std::chrono::milliseconds time) {
+    return QByteArray::number(static_cast<double>(std::max<qint64>(time.count(), 0)) / 1000.0, 'f', 3);
+}
+
+mpv_node stringNode(const char* text) {
+    mpv_node node{};
+    node.format = MPV_FORMAT_STRING;
+    node.u.string = const_cast<char*>(text);
+    return node;
 }
 
 template <typename T, typename Signal>
@@ -154,7 +169,7 @@ MpvPlayer::MpvPlayer(const MpvPlayerSettings& settings, QObject* parent)
                     .arg(QString::fromUtf8(option.name), QString::fromUtf8(option.value)));
         }
     }
-    mpv_request_log_messages(handle, "error");
+    mpv_request_log_messages(handle, mpv::log::errorLevel);
     if (mpv_initialize(handle) < 0) {
         throw AppError::platform(QStringLiteral("player_unavailable"),
                                  QStringLiteral("The video player could not be started"));
@@ -162,36 +177,71 @@ MpvPlayer::MpvPlayer(const MpvPlayerSettings& settings, QObject* parent)
     const auto observe = [handle](ObservedProperty id, const char* name, mpv_format format) {
         mpv_observe_property(handle, static_cast<quint64>(id), name, format);
     };
-    observe(ObservedProperty::Pause, "pause", MPV_FORMAT_FLAG);
-    observe(ObservedProperty::EofReached, "eof-reached", MPV_FORMAT_FLAG);
-    observe(ObservedProperty::PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-    observe(ObservedProperty::Volume, "volume", MPV_FORMAT_DOUBLE);
-    observe(ObservedProperty::TrackList, "track-list", MPV_FORMAT_NODE);
-    observe(ObservedProperty::TimePosition, "time-pos", MPV_FORMAT_DOUBLE);
-    observe(ObservedProperty::Duration, "duration", MPV_FORMAT_DOUBLE);
-    observe(ObservedProperty::Width, "width", MPV_FORMAT_INT64);
-    observe(ObservedProperty::Height, "height", MPV_FORMAT_INT64);
-    observe(ObservedProperty::SubtitleText, "sub-text", MPV_FORMAT_STRING);
+    namespace p = mpv::property;
+    observe(ObservedProperty::Pause, p::pause, MPV_FORMAT_FLAG);
+    observe(ObservedProperty::EofReached, p::eofReached, MPV_FORMAT_FLAG);
+    observe(ObservedProperty::PausedForCache, p::pausedForCache, MPV_FORMAT_FLAG);
+    observe(ObservedProperty::Volume, p::volume, MPV_FORMAT_DOUBLE);
+    observe(ObservedProperty::TrackList, p::trackList, MPV_FORMAT_NODE);
+    observe(ObservedProperty::TimePosition, p::timePosition, MPV_FORMAT_DOUBLE);
+    observe(ObservedProperty::Duration, p::duration, MPV_FORMAT_DOUBLE);
+    observe(ObservedProperty::Width, p::width, MPV_FORMAT_INT64);
+    observe(ObservedProperty::Height, p::height, MPV_FORMAT_INT64);
+    observe(ObservedProperty::SubtitleText, p::subtitleText, MPV_FORMAT_STRING);
     m_wakeupGuard->player = this;
     mpv_set_wakeup_callback(handle, &WakeupGuard::wakeup, m_wakeupGuard.get());
+
+    m_videoOutputWait.setSingleShot(true);
+    m_videoOutputWait.setTimerType(Qt::PreciseTimer);
+    m_videoOutputWait.setInterval(settings.videoOutputWait);
+    connect(&m_videoOutputWait, &QTimer::timeout, this, &MpvPlayer::videoOutputWaitEnded);
 }
 
 MpvPlayer::~MpvPlayer() {
     release();
 }
 
-void MpvPlayer::open(const QString& url, const PlayerRequestHeaders& headers, bool play) {
+void MpvPlayer::open(const QString& url, const PlayerRequestHeaders& headers, bool play,
+                     const MediaOpenOptions& options) {
     if (!m_core) {
         return;
     }
-    PendingOpen open{url, headers, play};
-    if (m_videoOutputAttached && !m_videoOutputReady) {
+    m_pendingOpen.reset();
+    m_videoOutputWait.stop();
+    const StreamAddressKind kind = streamAddressKind(url, options.localFilesAllowed);
+    if (kind == StreamAddressKind::Refused) {
+        emit errorOccurred(refusedStreamAddressMessage(url));
+        return;
+    }
+    PendingOpen open{url, headers, play, kind == StreamAddressKind::LocalFile, options.start};
+    if (m_videoOutput != nullptr && !m_videoOutputReady) {
         // A video output without a render context fails local files ("No render context set").
         m_pendingOpen = std::move(open);
+        m_videoOutputWait.start();
+        return;
+    }
+    startLoad(open);
+}
+
+void MpvPlayer::runPendingOpen() {
+    m_videoOutputWait.stop();
+    if (m_pendingOpen) {
+        PendingOpen open = std::move(*m_pendingOpen);
+        m_pendingOpen.reset();
+        startLoad(open);
+    }
+}
+
+void MpvPlayer::videoOutputWaitEnded() {
+    if (!m_pendingOpen) {
         return;
     }
     m_pendingOpen.reset();
-    startLoad(open);
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::duration<double>>(m_videoOutputWait.intervalAsDuration());
+    emit errorOccurred(QStringLiteral("Video output timeout: no picture area could draw within %1 s "
+                                      "(the video area is hidden, has no size or cannot draw)")
+                           .arg(waited.count(), 0, 'g', 3));
 }
 
 void MpvPlayer::startLoad(const PendingOpen& open) {
@@ -213,9 +263,33 @@ void MpvPlayer::startLoad(const PendingOpen& open) {
     mpv_node headerNode{};
     headerNode.format = MPV_FORMAT_NODE_ARRAY;
     headerNode.u.list = &list;
-    mpv_set_property_async(m_core->handle(), 0, "http-header-fields", MPV_FORMAT_NODE, &headerNode);
-    setProperty("pause", open.play ? QStringLiteral("no") : QStringLiteral("yes"));
-    command({"loadfile", open.url.toUtf8(), "replace"});
+    mpv_set_property_async(m_core->handle(), 0, mpv::property::httpHeaderFields, MPV_FORMAT_NODE,
+                           &headerNode);
+    setProperty(
+        mpv::property::demuxerLavfOptions,
+        demuxerOptionsFor(open.localFile ? StreamAddressKind::LocalFile : StreamAddressKind::Network));
+    setProperty(mpv::property::pause, open.play ? QStringLiteral("no") : QStringLiteral("yes"));
+
+    // Named arguments: the position of the per-file options differs between libmpv versions.
+    const QByteArray url = open.url.toUtf8();
+    const QByteArray fileOptions = open.start > std::chrono::milliseconds::zero()
+                                       ? QByteArray(mpv::option::start) + '=' + seconds(open.start)
+                                       : QByteArray();
+    std::vector<const char*> keys{mpv::command::nameKey, mpv::command::urlKey, mpv::command::flagsKey};
+    std::vector<mpv_node> values{stringNode(mpv::command::loadFile), stringNode(url.constData()),
+                                 stringNode(mpv::command::replace)};
+    if (!fileOptions.isEmpty()) {
+        keys.push_back(mpv::command::optionsKey);
+        values.push_back(stringNode(fileOptions.constData()));
+    }
+    mpv_node_list arguments{};
+    arguments.num = static_cast<int>(values.size());
+    arguments.values = values.data();
+    arguments.keys = const_cast<char**>(keys.data());
+    mpv_node commandNode{};
+    commandNode.format = MPV_FORMAT_NODE_MAP;
+    commandNode.u.list = &arguments;
+    mpv_command_node_async(m_core->handle(), 0, &commandNode);
 }
 
 void MpvPlayer::stop() {
@@ -223,42 +297,42 @@ void MpvPlayer::stop() {
         return;
     }
     m_pendingOpen.reset();
-    command({"stop"});
+    m_videoOutputWait.stop();
+    command({mpv::command::stop});
 }
 
 void MpvPlayer::play() {
-    setProperty("pause", QStringLiteral("no"));
+    setProperty(mpv::property::pause, QStringLiteral("no"));
 }
 
 void MpvPlayer::pause() {
-    setProperty("pause", QStringLiteral("yes"));
+    setProperty(mpv::property::pause, QStringLiteral("yes"));
 }
 
 void MpvPlayer::togglePlayPause() {
-    command({"cycle", "pause"});
+    command({mpv::command::cycle, mpv::property::pause});
 }
 
 void MpvPlayer::seek(std::chrono::milliseconds position) {
-    const double seconds = static_cast<double>(std::max<qint64>(position.count(), 0)) / 1000.0;
-    command({"seek", QByteArray::number(seconds, 'f', 3), "absolute"});
+    command({mpv::command::seek, seconds(position), mpv::command::absolute});
 }
 
 void MpvPlayer::setVolume(double volume) {
     const double clamped = std::isfinite(volume) ? std::clamp(volume, 0.0, 100.0) : 0.0;
-    setProperty("volume", QString::fromLatin1(decimal(clamped)));
+    setProperty(mpv::property::volume, QString::fromLatin1(decimal(clamped)));
 }
 
 void MpvPlayer::selectVideoTrack(const QString& id) {
     // The video track stays off until the output can draw; the choice is applied then.
-    setSelection(&PlayerTrackSelection::video, m_videoOutputReady ? "vid" : nullptr, id);
+    setSelection(&PlayerTrackSelection::video, m_videoOutputReady ? mpv::property::videoTrack : nullptr, id);
 }
 
 void MpvPlayer::selectAudioTrack(const QString& id) {
-    setSelection(&PlayerTrackSelection::audio, "aid", id);
+    setSelection(&PlayerTrackSelection::audio, mpv::property::audioTrack, id);
 }
 
 void MpvPlayer::selectSubtitleTrack(const QString& id) {
-    setSelection(&PlayerTrackSelection::subtitle, "sid", id);
+    setSelection(&PlayerTrackSelection::subtitle, mpv::property::subtitleTrack, id);
 }
 
 void MpvPlayer::setSelection(QString PlayerTrackSelection::*kind, const char* property, const QString& id) {
@@ -279,6 +353,7 @@ void MpvPlayer::release() {
         return;
     }
     m_pendingOpen.reset();
+    m_videoOutputWait.stop();
     mpv_handle* handle = m_core->handle();
     mpv_set_wakeup_callback(handle, nullptr, nullptr);
     {
@@ -286,48 +361,49 @@ void MpvPlayer::release() {
         m_wakeupGuard->player = nullptr;
     }
     // A video output may still hold the core for a moment; the picture and sound stop now.
-    mpv_command_string(handle, "stop");
+    const char* stopCommand[] = {mpv::command::stop, nullptr};
+    mpv_command(handle, stopCommand);
     m_core.reset();
 }
 
-void MpvPlayer::attachVideoOutput() {
-    m_videoOutputAttached = true;
+bool MpvPlayer::attachVideoOutput(const QObject* output) {
+    if (output == nullptr || (m_videoOutput != nullptr && m_videoOutput != output)) {
+        return false;
+    }
+    m_videoOutput = output;
     m_videoOutputReady = false;
+    return true;
 }
 
 void MpvPlayer::videoOutputReady() {
-    if (!m_core || !m_videoOutputAttached || m_videoOutputReady) {
+    if (!m_core || m_videoOutput == nullptr || m_videoOutputReady) {
         return;
     }
     m_videoOutputReady = true;
-    setProperty("vid", m_selectedTracks.video);
-    if (m_pendingOpen) {
-        PendingOpen open = std::move(*m_pendingOpen);
-        m_pendingOpen.reset();
-        startLoad(open);
-    }
+    setProperty(mpv::property::videoTrack, m_selectedTracks.video);
+    runPendingOpen();
 }
 
-void MpvPlayer::detachVideoOutput() {
-    m_videoOutputAttached = false;
-    m_videoOutputReady = false;
-    setProperty("vid", QStringLiteral("no"));
-    if (m_pendingOpen) {
-        PendingOpen open = std::move(*m_pendingOpen);
-        m_pendingOpen.reset();
-        startLoad(open);
+void MpvPlayer::detachVideoOutput(const QObject* output) {
+    if (output == nullptr || output != m_videoOutput) {
+        return;
     }
+    m_videoOutput = nullptr;
+    m_videoOutputReady = false;
+    setProperty(mpv::property::videoTrack, QStringLiteral("no"));
+    runPendingOpen();
 }
 
 void MpvPlayer::setPictureLayout(const VideoPictureLayout& layout) {
-    setProperty("keepaspect", layout.keepAspect ? QStringLiteral("yes") : QStringLiteral("no"));
-    setProperty("panscan", QString::fromLatin1(decimal(layout.panScan)));
-    setProperty("video-unscaled",
+    namespace p = mpv::property;
+    setProperty(p::keepAspect, layout.keepAspect ? QStringLiteral("yes") : QStringLiteral("no"));
+    setProperty(p::panScan, QString::fromLatin1(decimal(layout.panScan)));
+    setProperty(p::videoUnscaled,
                 layout.neverEnlarge ? QStringLiteral("downscale-big") : QStringLiteral("no"));
-    setProperty("video-margin-ratio-left", QString::fromLatin1(decimal(layout.marginLeft)));
-    setProperty("video-margin-ratio-top", QString::fromLatin1(decimal(layout.marginTop)));
-    setProperty("video-margin-ratio-right", QString::fromLatin1(decimal(layout.marginRight)));
-    setProperty("video-margin-ratio-bottom", QString::fromLatin1(decimal(layout.marginBottom)));
+    setProperty(p::marginRatioLeft, QString::fromLatin1(decimal(layout.marginLeft)));
+    setProperty(p::marginRatioTop, QString::fromLatin1(decimal(layout.marginTop)));
+    setProperty(p::marginRatioRight, QString::fromLatin1(decimal(layout.marginRight)));
+    setProperty(p::marginRatioBottom, QString::fromLatin1(decimal(layout.marginBottom)));
 }
 
 void MpvPlayer::setProperty(const char* name, const QString& value) {
@@ -367,7 +443,8 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
     if (event.event_id == MPV_EVENT_LOG_MESSAGE) {
         const auto* message = static_cast<const mpv_event_log_message*>(event.data);
         if (auto text = playerErrorText(message->prefix, message->level, message->text)) {
-            emit errorOccurred(*text);
+            // libmpv names the address it failed on, and an Xtream address holds the account.
+            emit errorOccurred(text::maskedCredentials(*text));
         }
         return;
     }

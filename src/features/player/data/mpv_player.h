@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -27,6 +28,18 @@ struct MpvPlayerSettings {
     // page passes `playerVideoConfiguration` of the preference as it is when the player is created.
     PlayerVideoConfiguration video = playerVideoConfiguration(true);
     QString audioOutput; // libmpv "ao"; empty keeps libmpv's choice ("null" in tests)
+    // How long a load waits for an attached video output to become able to draw before it fails:
+    // an output that is hidden, has no size or has no render context never does.
+    std::chrono::milliseconds videoOutputWait{10'000};
+};
+
+// How one media is opened, besides its address and headers.
+struct MediaOpenOptions {
+    // Where playback starts; zero starts at the beginning. Part of the load itself, since libmpv
+    // refuses a seek until the file has started.
+    std::chrono::milliseconds start{0};
+    // The entry comes from a local M3U file, whose lines may name local files.
+    bool localFilesAllowed = false;
 };
 
 // One libmpv player: created idle and paused with the video track off until a video output is
@@ -47,8 +60,11 @@ public:
 
     // Loads the address with these request headers, playing at once or staying paused. The headers
     // are `streamHttpHeaders` of the address before the probe resolved it. With a video output
-    // attached whose drawing is not ready yet, the load waits for it.
-    void open(const QString& url, const PlayerRequestHeaders& headers, bool play);
+    // attached whose drawing is not ready yet, the load waits for it, at most `videoOutputWait`.
+    // An address libmpv may not be handed (see stream_address_policy.h) is not loaded: the error
+    // channel reports it at once.
+    void open(const QString& url, const PlayerRequestHeaders& headers, bool play,
+              const MediaOpenOptions& options = {});
     void stop();
     void play();
     void pause();
@@ -76,12 +92,15 @@ public:
 
     // For the video output: the core it draws from.
     std::shared_ptr<MpvCore> core() const { return m_core; }
-    // A video output was attached: loads wait until it reports that it can draw.
-    void attachVideoOutput();
+    // A video output was attached: loads wait until it reports that it can draw. A player has one
+    // output at a time: false, and nothing changes, when another one is attached.
+    bool attachVideoOutput(const QObject* output);
+    bool hasVideoOutput() const { return m_videoOutput != nullptr; }
     // The attached output can draw now: turn the video track on and run a waiting load.
     void videoOutputReady();
-    // The output went away: the video track is off again and loads no longer wait.
-    void detachVideoOutput();
+    // The output went away: the video track is off again and loads no longer wait. Another
+    // output than the attached one changes nothing.
+    void detachVideoOutput(const QObject* output);
     void setPictureLayout(const VideoPictureLayout& layout);
 
 signals:
@@ -92,7 +111,8 @@ signals:
     void tracksChanged();
     void selectedTracksChanged();
     void subtitleTextChanged();
-    // An error libmpv reported while loading or playing (every one is delivered).
+    // An error libmpv reported while loading or playing (every one is delivered), or a load the
+    // player refused or gave up waiting for; credentials of addresses in it are masked.
     void errorOccurred(const QString& text);
 
 private:
@@ -100,10 +120,14 @@ private:
         QString url;
         PlayerRequestHeaders headers;
         bool play = false;
+        bool localFile = false;
+        std::chrono::milliseconds start{0};
     };
     struct WakeupGuard;
 
     void startLoad(const PendingOpen& open);
+    void runPendingOpen();
+    void videoOutputWaitEnded();
     void drainEvents();
     void handleEvent(const mpv_event& event);
     void setProperty(const char* name, const QString& value);
@@ -112,9 +136,10 @@ private:
 
     std::shared_ptr<MpvCore> m_core;
     std::shared_ptr<WakeupGuard> m_wakeupGuard;
-    bool m_videoOutputAttached = false;
+    const QObject* m_videoOutput = nullptr;
     bool m_videoOutputReady = false;
     std::optional<PendingOpen> m_pendingOpen;
+    QTimer m_videoOutputWait;
 
     bool m_playing = false;
     bool m_completed = false;

@@ -1,5 +1,7 @@
 #include "features/player/data/mpv_track_list.h"
 
+#include "features/player/data/mpv_names.h"
+
 #include <mpv/client.h>
 
 #include <cstring>
@@ -42,21 +44,21 @@ PlayerTrackLists trackListsFromNode(const mpv_node& node) {
         for (int k = 0; k < entry.u.list->num; ++k) {
             const char* key = entry.u.list->keys[k];
             const mpv_node& value = entry.u.list->values[k];
-            if (std::strcmp(key, "id") == 0) {
+            if (std::strcmp(key, mpv::track::id) == 0) {
                 if (auto id = integer(value)) {
                     track.id = QString::number(*id);
                 }
-            } else if (std::strcmp(key, "type") == 0 && value.format == MPV_FORMAT_STRING) {
+            } else if (std::strcmp(key, mpv::track::type) == 0 && value.format == MPV_FORMAT_STRING) {
                 type = value.u.string;
-            } else if (std::strcmp(key, "title") == 0) {
+            } else if (std::strcmp(key, mpv::track::title) == 0) {
                 track.title = nonEmptyText(value);
-            } else if (std::strcmp(key, "lang") == 0) {
+            } else if (std::strcmp(key, mpv::track::language) == 0) {
                 track.language = nonEmptyText(value);
-            } else if (std::strcmp(key, "codec") == 0) {
+            } else if (std::strcmp(key, mpv::track::codec) == 0) {
                 track.codec = nonEmptyText(value);
-            } else if (std::strcmp(key, "demux-channels") == 0) {
+            } else if (std::strcmp(key, mpv::track::channelLayout) == 0) {
                 track.channelLayout = nonEmptyText(value);
-            } else if (std::strcmp(key, "demux-channel-count") == 0) {
+            } else if (std::strcmp(key, mpv::track::channelCount) == 0) {
                 if (auto count = integer(value)) {
                     track.channelCount = static_cast<int>(*count);
                 }
@@ -65,11 +67,11 @@ PlayerTrackLists trackListsFromNode(const mpv_node& node) {
         if (track.id.isEmpty()) {
             continue;
         }
-        if (type == "video") {
+        if (type == mpv::track::videoType) {
             lists.video.append(track);
-        } else if (type == "audio") {
+        } else if (type == mpv::track::audioType) {
             lists.audio.append(track);
-        } else if (type == "sub") {
+        } else if (type == mpv::track::subtitleType) {
             lists.subtitle.append(track);
         }
     }

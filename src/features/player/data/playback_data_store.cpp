@@ -27,14 +27,14 @@ QString join(const QString& folder, const QString& name) {
 // Reads every "*.json" regular file directly in the folder; a file that cannot be read, decoded
 // or converted is skipped so that one broken record never hides the others. Runs on a worker.
 template <typename Record, typename Convert>
-QList<Record> loadDirectory(const QString& folder, Convert convert) {
+StoredRecords<Record> loadDirectory(const QString& folder, Convert convert) {
     namespace fs = std::filesystem;
     const fs::path path(folder.toStdU16String());
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         return {};
     }
-    QList<Record> records;
+    StoredRecords<Record> records;
     fs::directory_iterator it(path, ec);
     if (ec) {
         throw AppError::fileSystem(QString::fromStdString(ec.message()), folder);
@@ -48,10 +48,18 @@ QList<Record> loadDirectory(const QString& folder, Convert convert) {
         if (!file.endsWith(QLatin1StringView(".json"))) {
             continue;
         }
+        QByteArray bytes;
         try {
-            const json::Value value = json::parse(readWholeFile(file));
+            bytes = readWholeFile(file);
+        } catch (...) {
+            // Its content is unknown, so it may hold a record worth keeping.
+            records.unreadableKeys.insert(QString::fromStdU16String(it->path().stem().u16string()));
+            continue;
+        }
+        try {
+            const json::Value value = json::parse(bytes);
             if (value.isObject()) {
-                records.append(convert(value));
+                records.records.append(convert(value));
             }
         } catch (...) {
             // Broken single files are skipped without a message.
@@ -85,7 +93,7 @@ QString PlaybackDataStore::lastLiveFile() const {
     return join(directory(), lastLiveName);
 }
 
-QCoro::Task<QList<PlaybackProgress>> PlaybackDataStore::loadProgress() const {
+QCoro::Task<StoredRecords<PlaybackProgress>> PlaybackDataStore::loadProgress() const {
     const QString folder = join(directory(), progressFolder);
     // Work and tasks are named before co_await: g++ 12 destroys temporaries of a co_await
     // expression twice.
@@ -96,7 +104,7 @@ QCoro::Task<QList<PlaybackProgress>> PlaybackDataStore::loadProgress() const {
     co_return co_await std::move(task);
 }
 
-QCoro::Task<QList<ChannelUsage>> PlaybackDataStore::loadUsage() const {
+QCoro::Task<StoredRecords<ChannelUsage>> PlaybackDataStore::loadUsage() const {
     const QString folder = join(directory(), channelsFolder);
     auto work = [folder] {
         return loadDirectory<ChannelUsage>(folder, &ChannelUsage::fromJson);

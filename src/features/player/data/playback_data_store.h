@@ -3,6 +3,7 @@
 #include "domain/models/playback_data.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -10,6 +11,13 @@
 #include <optional>
 
 namespace solvanta {
+
+// The records of one folder, and the file name stems (see `fileKey`) of the files that are there but
+// could not be read: whoever saves must not write over those, whose content is unknown.
+template <typename Record> struct StoredRecords {
+    QList<Record> records;
+    QSet<QString> unreadableKeys;
+};
 
 // Resume positions, channel usage and the last live channel as plain JSON files below the folder
 // "playback" of the data directory: "progress/<key>.json", "channels/<key>.json" and
@@ -22,9 +30,10 @@ public:
     QString directory() const;
 
     // Records of every readable "*.json" file of the folder in listing order; broken files are
-    // skipped, a missing folder gives an empty list, a folder that cannot be listed fails.
-    QCoro::Task<QList<PlaybackProgress>> loadProgress() const;
-    QCoro::Task<QList<ChannelUsage>> loadUsage() const;
+    // skipped (those that could not be read at all are named), a missing folder gives an empty
+    // list, a folder that cannot be listed fails.
+    QCoro::Task<StoredRecords<PlaybackProgress>> loadProgress() const;
+    QCoro::Task<StoredRecords<ChannelUsage>> loadUsage() const;
     // None when the file is missing or holds no JSON object; an unreadable or broken file fails.
     QCoro::Task<std::optional<LastLiveSelection>> loadLastLive() const;
 

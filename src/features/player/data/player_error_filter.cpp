@@ -1,15 +1,19 @@
 #include "features/player/data/player_error_filter.h"
 
+#include "features/player/data/mpv_names.h"
+
 #include <array>
 #include <cstring>
 
 namespace solvanta {
 
 std::optional<QString> playerErrorText(const char* prefix, const char* level, const char* text) {
-    if (prefix == nullptr || level == nullptr || text == nullptr || std::strcmp(level, "error") != 0) {
+    if (prefix == nullptr || level == nullptr || text == nullptr ||
+        std::strcmp(level, mpv::log::errorLevel) != 0) {
         return std::nullopt;
     }
-    static constexpr std::array<const char*, 5> reportedModules{"file", "vd", "ad", "cplayer", "stream"};
+    static constexpr std::array<const char*, 5> reportedModules{
+        mpv::log::file, mpv::log::videoDecoder, mpv::log::audioDecoder, mpv::log::player, mpv::log::stream};
     bool reported = false;
     for (const char* module : reportedModules) {
         if (std::strcmp(prefix, module) == 0) {
@@ -18,7 +22,7 @@ std::optional<QString> playerErrorText(const char* prefix, const char* level, co
         }
     }
     const QString trimmed = QString::fromUtf8(text).trimmed();
-    if (!reported && std::strcmp(prefix, "ffmpeg") == 0) {
+    if (!reported && std::strcmp(prefix, mpv::log::ffmpeg) == 0) {
         reported = trimmed.startsWith(QLatin1String("tcp:"));
     }
     if (!reported) {

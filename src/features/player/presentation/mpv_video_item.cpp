@@ -62,7 +62,17 @@ public:
         if (core != m_core) {
             freeContext();
             m_core = std::move(core);
+            m_failedCreations = 0;
+        }
+        // A core takes one render context at a time: an item that takes the player from another
+        // may be synchronised before the other let go, so a failed creation is tried again on the
+        // next frames. One that keeps failing ends with the player's wait for its output.
+        if (m_core && m_context == nullptr && m_failedCreations < maxFailedCreations) {
             createContext();
+            if (m_context == nullptr) {
+                ++m_failedCreations;
+                m_guard->post([](MpvVideoItem* target) { target->update(); });
+            }
         }
         if (m_context != nullptr && video->m_awaitingRenderContext) {
             video->m_awaitingRenderContext = false;
@@ -134,9 +144,12 @@ private:
         m_core.reset();
     }
 
+    static constexpr int maxFailedCreations = 60;
+
     std::shared_ptr<MpvVideoItem::UpdateGuard> m_guard;
     std::shared_ptr<MpvCore> m_core;
     mpv_render_context* m_context = nullptr;
+    int m_failedCreations = 0;
 };
 
 MpvVideoItem::MpvVideoItem(QQuickItem* parent)
@@ -151,7 +164,7 @@ MpvVideoItem::~MpvVideoItem() {
         m_updateGuard->item = nullptr;
     }
     if (m_player) {
-        m_player->detachVideoOutput();
+        m_player->detachVideoOutput(this);
     }
 }
 
@@ -165,17 +178,25 @@ void MpvVideoItem::setPlayer(MpvPlayer* player) {
     }
     if (m_player) {
         disconnect(m_player, nullptr, this, nullptr);
-        m_player->detachVideoOutput();
+        m_player->detachVideoOutput(this);
+    }
+    QString error;
+    if (player != nullptr && !player->attachVideoOutput(this)) {
+        error = QStringLiteral("This player is already drawn by another video item");
+        player = nullptr;
     }
     m_player = player;
     m_awaitingRenderContext = player != nullptr;
     if (player != nullptr) {
-        player->attachVideoOutput();
         connect(player, &QObject::destroyed, this, [this] { update(); });
         applyPictureLayout();
     }
     update();
     emit playerChanged();
+    if (error != m_error) {
+        m_error = std::move(error);
+        emit errorChanged();
+    }
 }
 
 void MpvVideoItem::setPictureMode(const QString& mode) {

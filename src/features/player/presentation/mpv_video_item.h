@@ -21,11 +21,14 @@ struct MpvPlayerForeign {
 // Draws a player's picture through libmpv's OpenGL render API, on black, in one of the picture
 // modes ("automatic", "original", "wide", "classic", "fill", "fit", "crop"; others count as
 // "automatic"). Needs the OpenGL scene graph (QQuickWindow::setGraphicsApi before the first window).
+// A player is drawn by one item at a time: an item given a player that another item draws refuses
+// it, keeps no player and reports why in `error` (a full-screen view moves the one item instead).
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(solvanta::MpvPlayer* player READ player WRITE setPlayer NOTIFY playerChanged)
     Q_PROPERTY(QString pictureMode READ pictureMode WRITE setPictureMode NOTIFY pictureModeChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
     explicit MpvVideoItem(QQuickItem* parent = nullptr);
@@ -35,6 +38,8 @@ public:
     void setPlayer(MpvPlayer* player);
     const QString& pictureMode() const { return m_pictureMode; }
     void setPictureMode(const QString& mode);
+    // Why the last player handed to the item was refused; empty when it was taken.
+    const QString& error() const { return m_error; }
 
     Renderer* createRenderer() const override;
 
@@ -46,6 +51,7 @@ public:
 signals:
     void playerChanged();
     void pictureModeChanged();
+    void errorChanged();
     // A frame of the video (not just the black background) was drawn.
     void frameRendered();
 
@@ -61,6 +67,7 @@ private:
     // Set when a player is attached; the renderer clears it once it can draw that player's picture.
     bool m_awaitingRenderContext = false;
     QString m_pictureMode = QStringLiteral("automatic");
+    QString m_error;
     std::shared_ptr<UpdateGuard> m_updateGuard;
 };
 

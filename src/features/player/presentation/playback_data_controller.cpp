@@ -1,5 +1,7 @@
 #include "features/player/presentation/playback_data_controller.h"
 
+#include "core/app_error.h"
+
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
@@ -38,10 +40,11 @@ PlaybackDataController::PlaybackDataController(PlaybackDataStore store, QObject*
 QCoro::Task<void> PlaybackDataController::load() {
     QPointer<PlaybackDataController> self(this);
     const PlaybackDataStore store = m_store;
-    std::exception_ptr failure;
+    std::exception_ptr progressFailure;
+    std::exception_ptr usageFailure;
     std::exception_ptr lastLiveFailure;
-    auto progressTask = settle(store.loadProgress(), failure);
-    auto usageTask = settle(store.loadUsage(), failure);
+    auto progressTask = settle(store.loadProgress(), progressFailure);
+    auto usageTask = settle(store.loadUsage(), usageFailure);
     auto lastLiveTask = settle(store.loadLastLive(), lastLiveFailure);
     const auto progress = co_await std::move(progressTask);
     const auto usage = co_await std::move(usageTask);
@@ -49,20 +52,28 @@ QCoro::Task<void> PlaybackDataController::load() {
     if (!self) {
         co_return;
     }
-    if (failure) {
-        m_loadFailure = failure;
-    } else {
-        // A broken "last_live.json" costs only the last live selection: the resume positions
-        // and channel counts stay in use and the next channel start writes the file anew.
+    m_loadFailure = progressFailure ? progressFailure : usageFailure;
+    if (usage) {
+        m_usageRead = true;
+        m_unreadableUsageKeys = usage->unreadableKeys;
+    }
+    // What was read is in use even when another part failed: the channel counts that were read
+    // keep counting and saving. A broken "last_live.json" costs only the last live selection,
+    // and the next channel start writes the file anew. `loaded` tells whether everything was read.
+    if (progress || usage) {
         PlaybackDataState next;
-        for (const PlaybackProgress& record : *progress) {
-            next.progress.insert(record.mediaId, record);
+        if (progress) {
+            for (const PlaybackProgress& record : progress->records) {
+                next.progress.insert(record.mediaId, record);
+            }
         }
-        for (const ChannelUsage& record : *usage) {
-            next.channelUsage.insert(record.channelId, record);
+        if (usage) {
+            for (const ChannelUsage& record : usage->records) {
+                next.channelUsage.insert(record.channelId, record);
+            }
         }
         next.lastLive = lastLive ? *lastLive : std::nullopt;
-        next.loaded = true;
+        next.loaded = !m_loadFailure;
         publish(std::move(next));
     }
     m_loadFinished = true;
@@ -135,6 +146,39 @@ QCoro::Task<void> PlaybackDataController::saveProgress(PlayerSession session, mi
     co_await std::move(saving);
 }
 
+bool PlaybackDataController::canSaveUsage(const QString& channelId) const {
+    return m_usageRead && !m_unreadableUsageKeys.contains(PlaybackDataStore::fileKey(channelId));
+}
+
+void PlaybackDataController::reportRecordingFailure(const QString& error) {
+    m_recordingError = error;
+    emit recordingFailed(error);
+}
+
+QCoro::Task<void> PlaybackDataController::saveUsageIfRead(ChannelUsage usage) {
+    if (!canSaveUsage(usage.channelId)) {
+        // The count started from nothing: written, it would replace the stored one.
+        reportRecordingFailure(QStringLiteral("Die gespeicherte Kanalnutzung konnte nicht gelesen werden; "
+                                              "neue Zählungen bleiben bis zum Beenden im Speicher"));
+        co_return;
+    }
+    QPointer<PlaybackDataController> self(this);
+    const PlaybackDataStore store = m_store;
+    QString failure;
+    try {
+        auto saving = store.saveUsage(std::move(usage));
+        co_await std::move(saving);
+    } catch (const AppError& error) {
+        failure = error.message();
+    } catch (...) {
+        failure = QStringLiteral("Unbekannter Fehler");
+    }
+    if (self && !failure.isNull()) {
+        reportRecordingFailure(QStringLiteral("Die Kanalnutzung konnte nicht gespeichert werden: ") +
+                               failure);
+    }
+}
+
 QCoro::Task<void> PlaybackDataController::addChannelWatchTime(QString channelId, microseconds elapsed) {
     if (elapsed <= microseconds::zero()) {
         co_return;
@@ -150,12 +194,7 @@ QCoro::Task<void> PlaybackDataController::addChannelWatchTime(QString channelId,
     usage.insert(channelId, updated);
     publish(m_state.copyWith(std::nullopt, std::move(usage)));
 
-    if (m_loadFailure) {
-        // The count started from nothing: written, it would replace the stored total.
-        std::rethrow_exception(m_loadFailure);
-    }
-    const PlaybackDataStore store = m_store;
-    auto saving = store.saveUsage(updated);
+    auto saving = saveUsageIfRead(updated);
     co_await std::move(saving);
 }
 
@@ -164,6 +203,7 @@ QCoro::Task<void> PlaybackDataController::recordChannelStart(QString channelId,
     if (!co_await afterLoad()) {
         co_return;
     }
+    QPointer<PlaybackDataController> self(this);
     const auto old = m_state.channelUsage.constFind(channelId);
     const bool known = old != m_state.channelUsage.constEnd();
     ChannelUsage started;
@@ -181,32 +221,23 @@ QCoro::Task<void> PlaybackDataController::recordChannelStart(QString channelId,
     usage.insert(channelId, started);
     publish(m_state.copyWith(std::nullopt, std::move(usage), selection));
 
+    // Both files are written at the same time. The selection replaces no count, so it is written
+    // even when the usage is not.
     const PlaybackDataStore store = m_store;
-    // Both files are written at the same time; a failure of either is passed on after both ended.
-    // After a failed load the count started from nothing and would replace the stored one, so it
-    // stays in memory and the load failure is passed on; the selection replaces nothing stored.
-    std::optional<QCoro::Task<void>> usageSaved;
-    if (!m_loadFailure) {
-        usageSaved.emplace(store.saveUsage(started));
-    }
+    auto usageSaved = saveUsageIfRead(started);
     auto selectionSaved = store.saveLastLive(selection);
-    std::exception_ptr failure = m_loadFailure;
-    if (usageSaved) {
-        try {
-            co_await std::move(*usageSaved);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
+    co_await std::move(usageSaved);
+    QString failure;
     try {
         co_await std::move(selectionSaved);
+    } catch (const AppError& error) {
+        failure = error.message();
     } catch (...) {
-        if (!failure) {
-            failure = std::current_exception();
-        }
+        failure = QStringLiteral("Unbekannter Fehler");
     }
-    if (failure) {
-        std::rethrow_exception(failure);
+    if (self && !failure.isNull()) {
+        reportRecordingFailure(
+            QStringLiteral("Der zuletzt gesehene Kanal konnte nicht gespeichert werden: ") + failure);
     }
 }
 

@@ -19,11 +19,17 @@ namespace solvanta {
 // Loads them once when created, publishes them as one state value replaced whole on every change,
 // and writes each change through the store after publishing it. Lives for the whole run; use on
 // the UI thread.
+//
+// Recording a live channel never fails its caller (a player opening a stream): a count that could
+// not be saved stays in memory and `recordingError` tells why. A count is written only over what
+// was read: when the stored usage could not be read (the folder, or that channel's file), its
+// counts started from nothing and stay in memory rather than replace the stored ones.
 class PlaybackDataController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Reached through AppContext.playbackData")
     Q_PROPERTY(bool loaded READ isLoaded NOTIFY stateChanged)
+    Q_PROPERTY(QString recordingError READ recordingError NOTIFY recordingFailed)
 public:
     explicit PlaybackDataController(PlaybackDataStore store = PlaybackDataStore(), QObject* parent = nullptr);
 
@@ -37,9 +43,14 @@ public:
     // Stores the resume record of a movie or episode; live sessions and unknown lengths store nothing.
     QCoro::Task<void> saveProgress(PlayerSession session, std::chrono::microseconds position,
                                    std::chrono::microseconds duration);
+    // Adds watch time to the channel. Never fails: see `recordingError`.
     QCoro::Task<void> addChannelWatchTime(QString channelId, std::chrono::microseconds elapsed);
-    // Counts a start of the channel and makes it the last live selection.
+    // Counts a start of the channel and makes it the last live selection. Never fails: see
+    // `recordingError`.
     QCoro::Task<void> recordChannelStart(QString channelId, std::optional<QString> groupId);
+
+    // Why the last channel start or watch time could not be saved; empty while every one was.
+    const QString& recordingError() const { return m_recordingError; }
 
     // Watched fraction at or above which a title counts as completed.
     static constexpr double completedRatio = 0.9;
@@ -51,6 +62,8 @@ public:
 signals:
     void stateChanged();
     void loadFinished();
+    // A channel start or watch time was kept in memory only.
+    void recordingFailed(const QString& error);
 
 private:
     QCoro::Task<void> load();
@@ -58,11 +71,20 @@ private:
     // overwrite the stored count. Returns false when the controller went away meanwhile.
     QCoro::Task<bool> afterLoad();
     void publish(PlaybackDataState state);
+    // Whether the channel's stored usage was read, so that a new count may replace it.
+    bool canSaveUsage(const QString& channelId) const;
+    // Saves the usage record when that may replace what is stored, else keeps it in memory.
+    QCoro::Task<void> saveUsageIfRead(ChannelUsage usage);
+    void reportRecordingFailure(const QString& error);
 
     PlaybackDataStore m_store;
     PlaybackDataState m_state;
     bool m_loadFinished = false;
     std::exception_ptr m_loadFailure;
+    // The usage folder was listed, and the stems of its files that could not be read.
+    bool m_usageRead = false;
+    QSet<QString> m_unreadableUsageKeys;
+    QString m_recordingError;
 };
 
 } // namespace solvanta

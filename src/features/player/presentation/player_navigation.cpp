@@ -8,11 +8,11 @@ namespace solvanta {
 void openPlayer(Navigator& navigator, PlayerSessionHolder& holder, const IptvEntry& entry,
                 PlaybackOrigin origin, QList<IptvEntry> queue, int queueIndex,
                 std::optional<int> seasonNumber, std::optional<int> episodeNumber,
-                std::chrono::microseconds initialPosition) {
+                std::chrono::microseconds initialPosition, std::optional<PlaylistType> sourceType) {
     holder.setQueue(std::move(queue));
     holder.setQueueIndex(queueIndex);
-    holder.setSession(
-        PlayerSession::fromEntry(entry, std::move(origin), seasonNumber, episodeNumber, initialPosition));
+    holder.setSession(PlayerSession::fromEntry(entry, std::move(origin), seasonNumber, episodeNumber,
+                                               initialPosition, sourceType));
     navigator.push(playerRoute);
 }
 

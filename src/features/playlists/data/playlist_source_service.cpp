@@ -3,16 +3,16 @@
 #include "core/app_error.h"
 #include "core/channels/method_channel.h"
 #include "core/json/json_reader.h"
-#include "core/storage/read_whole_file.h"
+#include "core/json/json_tolerant_parse.h"
 #include "core/utf8.h"
 #include "core/worker.h"
 #include "features/catalog/data/m3u_playlist_download.h"
+#include "features/catalog/data/m3u_playlist_file.h"
+#include "features/catalog/data/playlist_address_scheme.h"
 #include "features/playlists/data/source_text_check.h"
 #include "features/playlists/data/xtream_url_builder.h"
 
-#include <QFileInfo>
-
-#include <simdjson.h>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <exception>
@@ -33,6 +33,8 @@ const QString kMissingCredentials = QStringLiteral("Benutzername und Passwort we
 const QString kLoginRejected = QStringLiteral("Anmeldung abgelehnt. Zugangsdaten pruefen.");
 const QString kIncompleteAddress = QStringLiteral("Bitte eine vollstaendige HTTP- oder HTTPS-URL eingeben.");
 const QString kFileNotFound = QStringLiteral("Die ausgewaehlte Datei wurde nicht gefunden.");
+const QString kNotRegularFile =
+    QStringLiteral("Die ausgewaehlte Datei ist keine normale Datei (Ordner, Geraet oder FIFO).");
 const QString kFileNotUtf8 =
     QStringLiteral("Die ausgewaehlte Datei ist kein UTF-8-Text. Bitte die Playlist als UTF-8 speichern.");
 const QString kUnreadableAnswer = QStringLiteral(
@@ -109,19 +111,20 @@ QCoro::Task<PlaylistTestResult> judgeOnWorker(QByteArray bytes) {
     co_return co_await runOnWorker(std::move(judge));
 }
 
-// The number of elements of a JSON array; 0 for any other JSON value. Invalid JSON is a format error.
-int countJsonArray(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    const simdjson::padded_string padded(utf8.constData(), size_t(utf8.size()));
+// The number of elements of a JSON array; 0 for any other JSON value. Invalid JSON is a format error;
+// a value only a JavaScript reader holds (1e400, a lone surrogate escape) is no reason to fail.
+int countJsonArray(const QByteArray& utf8) {
     thread_local simdjson::dom::parser reused;
     std::unique_ptr<simdjson::dom::parser> own;
     simdjson::dom::parser* parser = &reused;
-    if (padded.size() > kReusedParserCapacity) {
+    if (size_t(utf8.size()) > kReusedParserCapacity) {
         own = std::make_unique<simdjson::dom::parser>();
         parser = own.get();
     }
     simdjson::dom::element document;
-    if (parser->parse(padded).get(document) != simdjson::SUCCESS) {
+    QByteArray replaced;
+    if (json::parseTolerant(*parser, std::string_view(utf8.constData(), size_t(utf8.size())), true, replaced,
+                            document) != simdjson::SUCCESS) {
         throw AppError::format(QStringLiteral("Invalid JSON"));
     }
     simdjson::dom::array array;
@@ -131,9 +134,22 @@ int countJsonArray(const QString& text) {
     return int(std::min<size_t>(array.size(), size_t(std::numeric_limits<int>::max())));
 }
 
-QCoro::Task<json::Value> decodeOnWorker(QString text) {
-    auto decode = [text = std::move(text)] {
-        return json::parse(text);
+// The answer decoded on a worker: the UI thread never touches the bytes of an answer.
+QCoro::Task<json::Value> decodeOnWorker(QByteArray bytes) {
+    auto decode = [bytes = std::move(bytes)] {
+        return json::parseTolerant(bytes);
+    };
+    co_return co_await runOnWorker(std::move(decode));
+}
+
+// The login answer, trimmed; none when nothing but white space came.
+QCoro::Task<std::optional<json::Value>> decodeLoginOnWorker(QByteArray bytes) {
+    auto decode = [bytes = std::move(bytes)]() -> std::optional<json::Value> {
+        const QString text = utf8::decodeStrict(bytes).trimmed();
+        if (text.isEmpty()) {
+            return std::nullopt;
+        }
+        return json::parseTolerant(text);
     };
     co_return co_await runOnWorker(std::move(decode));
 }
@@ -150,10 +166,11 @@ QCoro::Task<PlaylistContentCounts> countXtreamContent(QString server, QString us
     const QString actions[3] = {QStringLiteral("get_live_streams"), QStringLiteral("get_vod_streams"),
                                 QStringLiteral("get_series")};
     for (int i = 0; i < 3; ++i) {
-        QString text =
-            co_await client.downloadText(xtreamPlayerApiUri(server, username, password, actions[i]));
-        auto count = [text = std::move(text)] {
-            return countJsonArray(text);
+        // Counted from the bytes on a worker: a list of tens of megabytes is never decoded to a text.
+        QByteArray bytes =
+            co_await client.downloadBytes(xtreamPlayerApiUri(server, username, password, actions[i]));
+        auto count = [bytes = std::move(bytes)] {
+            return countJsonArray(bytes);
         };
         counts[i] = co_await runOnWorker(std::move(count));
     }
@@ -176,12 +193,12 @@ QCoro::Task<PlaylistTestResult> testXtreamM3u(QString server, QString username, 
 QCoro::Task<std::optional<PlaylistTestResult>> loginXtream(QString server, QString username, QString password,
                                                            Limits limits) {
     const XtreamHttpClient client(limits.xtream);
-    const QString text =
-        (co_await client.downloadText(xtreamPlayerApiUri(server, username, password))).trimmed();
-    if (text.isEmpty()) {
+    const std::optional<json::Value> decoded = co_await decodeLoginOnWorker(
+        co_await client.downloadBytes(xtreamPlayerApiUri(server, username, password)));
+    if (!decoded) {
         co_return std::nullopt;
     }
-    const json::Value answer = co_await decodeOnWorker(text);
+    const json::Value& answer = *decoded;
     if (!answer.isObject()) {
         throw AppError::format(QStringLiteral("Xtream answer is no object"));
     }
@@ -224,9 +241,8 @@ QCoro::Task<PlaylistTestResult> testXtream(QString server, QString username, QSt
 QCoro::Task<std::optional<DateTime>> loadXtreamExpiry(QString server, QString username, QString password,
                                                       XtreamHttpClient::Limits limits) {
     try {
-        const QString text =
-            co_await XtreamHttpClient(limits).downloadText(xtreamPlayerApiUri(server, username, password));
-        const json::Value answer = co_await decodeOnWorker(text);
+        const json::Value answer = co_await decodeOnWorker(
+            co_await XtreamHttpClient(limits).downloadBytes(xtreamPlayerApiUri(server, username, password)));
         if (answer.isObject()) {
             if (const json::Value* userInfo = answer.find(u"user_info"); userInfo && userInfo->isObject()) {
                 co_return source_check::expiryFromUserInfo(*userInfo);
@@ -240,7 +256,8 @@ QCoro::Task<std::optional<DateTime>> loadXtreamExpiry(QString server, QString us
 
 QCoro::Task<PlaylistTestResult> testM3uUrl(QString address, Limits limits) {
     const auto uri = completeAddress(address);
-    if (!uri) {
+    // Only web addresses: a file: address would read the disk or, on Windows, a network share.
+    if (!uri || !isPlaylistAddressScheme(*uri)) {
         co_return PlaylistTestResult::failure(kIncompleteAddress);
     }
     const auto credentials = xtreamCredentialsFromUrl(address);
@@ -259,40 +276,76 @@ QCoro::Task<PlaylistTestResult> testM3uUrl(QString address, Limits limits) {
     co_return result;
 }
 
-struct FileReading {
-    bool found = false;
-    bool utf8 = true;
-    PlaylistTestResult result;
-};
+// Appends to `text` the characters of `carry` and `block` that are complete; an unfinished last
+// character waits in `carry` for the next block. False at the first byte that is not UTF-8.
+bool appendStrictUtf8(QString& text, QByteArray& carry, QByteArrayView block) {
+    carry.append(block);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(carry.constData());
+    const qsizetype n = carry.size();
+    qsizetype complete = n;
+    for (qsizetype i = n - 1; i >= 0 && i >= n - 3; --i) {
+        if ((bytes[i] & 0xC0) == 0x80) {
+            continue; // a continuation byte: its lead byte lies before
+        }
+        const int length = bytes[i] < 0xC0 ? 1 : bytes[i] < 0xE0 ? 2 : bytes[i] < 0xF0 ? 3 : 4;
+        if (i + length > n) {
+            complete = i;
+        }
+        break;
+    }
+    const QByteArrayView whole(carry.constData(), complete);
+    if (!utf8::isValid(whole)) {
+        return false;
+    }
+    // Each call decodes from a fresh start: a byte-order mark stays a character, as in one decode.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    text += decoder.decode(whole);
+    carry.remove(0, complete);
+    return true;
+}
 
-QCoro::Task<PlaylistTestResult> testFile(QString path) {
-    // Files are read whole; reading and judging run on a worker.
-    auto read = [path] {
-        FileReading reading;
-        const QFileInfo info(path);
-        if (!info.exists() || info.isDir()) {
-            return reading;
-        }
-        reading.found = true;
-        const QByteArray bytes = readWholeFile(path);
+// Read in blocks and checked as it comes, so a binary file fails at its first byte that is no
+// UTF-8 and a huge one at its size, before anything is read.
+PlaylistTestResult judgeFile(const QString& path, qint64 maxBytes) {
+    try {
+        M3uPlaylistFile file(path, maxBytes);
         QString text;
-        try {
-            text = utf8::decodeStrict(bytes);
-        } catch (const AppError&) {
-            reading.utf8 = false;
-            return reading;
+        QByteArray carry;
+        for (;;) {
+            const QByteArrayView block = file.readBlock();
+            if (block.isEmpty()) {
+                break;
+            }
+            if (!appendStrictUtf8(text, carry, block)) {
+                return PlaylistTestResult::failure(kFileNotUtf8);
+            }
         }
-        reading.result = source_check::judgeM3uText(text);
-        return reading;
+        if (!carry.isEmpty()) {
+            return PlaylistTestResult::failure(kFileNotUtf8); // ends inside a character
+        }
+        return source_check::judgeM3uText(text);
+    } catch (const AppError& error) {
+        if (error.code() == kFileMissingCode) {
+            return PlaylistTestResult::failure(kFileNotFound);
+        }
+        if (error.code() == kFileNotRegularCode) {
+            return PlaylistTestResult::failure(kNotRegularFile);
+        }
+        if (error.code() == kFileTooLargeCode) {
+            return PlaylistTestResult::failure(
+                QStringLiteral("Die ausgewaehlte Datei ist zu gross (mehr als %1).")
+                    .arg(byteSizeText(maxBytes)));
+        }
+        throw;
+    }
+}
+
+QCoro::Task<PlaylistTestResult> testFile(QString path, qint64 maxBytes) {
+    auto judge = [path, maxBytes] {
+        return judgeFile(path, maxBytes);
     };
-    const FileReading reading = co_await runOnWorker(std::move(read));
-    if (!reading.found) {
-        co_return PlaylistTestResult::failure(kFileNotFound);
-    }
-    if (!reading.utf8) {
-        co_return PlaylistTestResult::failure(kFileNotUtf8);
-    }
-    co_return reading.result;
+    co_return co_await runOnWorker(std::move(judge));
 }
 
 QCoro::Task<PlaylistTestResult> testSource(PlaylistType type, QString source, QString username,
@@ -304,7 +357,7 @@ QCoro::Task<PlaylistTestResult> testSource(PlaylistType type, QString source, QS
             co_return co_await testXtream(std::move(source), std::move(username), std::move(password),
                                           limits);
         case PlaylistType::m3uFile:
-            co_return co_await testFile(std::move(source));
+            co_return co_await testFile(std::move(source), limits.maxFileBytes);
         case PlaylistType::m3uUrl:
             co_return co_await testM3uUrl(std::move(source), limits);
         }

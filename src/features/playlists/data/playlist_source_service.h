@@ -3,6 +3,7 @@
 #include "core/date_time.h"
 #include "core/network/http_get.h"
 #include "domain/models/playlist.h"
+#include "features/catalog/data/m3u_playlist_file.h"
 #include "features/playlists/data/playlist_test_result.h"
 #include "features/playlists/data/xtream_http_client.h"
 
@@ -28,6 +29,7 @@ public:
         std::chrono::milliseconds readBudget{1500};
         qsizetype maxBytes = 2 * 1024 * 1024;
         XtreamHttpClient::Limits xtream;
+        qint64 maxFileBytes = kM3uFileMaxBytes; // a local playlist file, which is read whole
     };
 
     // The channel and method the platform answers with its open-file dialog: the reply is the

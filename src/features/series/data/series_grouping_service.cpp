@@ -1,6 +1,7 @@
 #include "features/series/data/series_grouping_service.h"
 
 #include "core/text/ecma_regex.h"
+#include "core/text/lower_case.h"
 #include "features/series/data/series_title_markers.h"
 
 #include <QHash>
@@ -44,17 +45,18 @@ IptvSeries buildSeries(const SeriesBuilder& builder) {
                              }
                              return a.episode.has_value() && !b.episode.has_value();
                          });
-        int next = 1;
+        // Counted in 64 bits: the episode after number 2147483647 is 2147483648.
+        qint64 next = 1;
         for (const PendingEpisode& p : pending) {
             if (p.episode) {
-                next = std::max(next, *p.episode + 1);
+                next = std::max(next, qint64(*p.episode) + 1);
             }
         }
         IptvSeason season;
         season.number = number;
         season.episodes.reserve(static_cast<qsizetype>(pending.size()));
         for (const PendingEpisode& p : pending) {
-            const int episodeNumber = p.episode ? *p.episode : next++;
+            const qint64 episodeNumber = p.episode ? qint64(*p.episode) : next++;
             season.episodes.append(
                 IptvEpisode{p.entry->id(), number, episodeNumber, p.entry->name(), *p.entry});
         }
@@ -99,19 +101,19 @@ EpisodeNumbers detectEpisodeNumbers(const IptvEntry& entry) {
 
 QString buildSeriesGroupKey(const IptvEntry& entry) {
     if (!ecma::isBlank(entry.seriesId())) {
-        return QStringLiteral("series:") + ecma::simpleLower(ecma::trimmed(entry.seriesId()));
+        return QStringLiteral("series:") + text::lowerCased(ecma::trimmed(entry.seriesId()));
     }
     if (!ecma::isBlank(entry.tmdbId())) {
-        return QStringLiteral("tmdb:") + ecma::simpleLower(ecma::trimmed(entry.tmdbId()));
+        return QStringLiteral("tmdb:") + text::lowerCased(ecma::trimmed(entry.tmdbId()));
     }
     if (!ecma::isBlank(entry.imdbId())) {
-        return QStringLiteral("imdb:") + ecma::simpleLower(ecma::trimmed(entry.imdbId()));
+        return QStringLiteral("imdb:") + text::lowerCased(ecma::trimmed(entry.imdbId()));
     }
     const QString title = normalizeSeriesTitle(entry.name());
     QString key;
     key.reserve(title.size() + 18);
     key += u"title:";
-    ecma::appendSimpleLower(key, title);
+    text::appendLowerCased(key, title);
     key += u':';
     if (entry.year()) {
         key += QString::number(*entry.year());
@@ -144,7 +146,7 @@ QList<IptvSeries> groupSeriesEntries(const QList<IptvEntry>& entries) {
     sorted.reserve(builders.size());
     for (const SeriesBuilder& builder : builders) {
         IptvSeries series = buildSeries(builder);
-        QString sortKey = ecma::simpleLower(series.title());
+        QString sortKey = text::lowerCased(series.title());
         sorted.emplace_back(std::move(sortKey), std::move(series));
     }
     // QString's operator< compares UTF-16 code units, as the order requires.

@@ -17,6 +17,17 @@ namespace {
 // space, an optional word left out, a shorter alternative), the character then next is one the
 // following element cannot take, so the longest choice is the only one that can match. Scanning
 // start positions from the left then finds the leftmost match, as the expression does.
+//
+// Titles come from playlists and can be long and hostile. A matcher that may walk far from its
+// start (over white space, dashes, or up to a closing bracket) tells on a miss where the next match
+// can start at the earliest, so no stretch of the title is walked again from every position in it:
+// each text rule takes time linear in the length of the title.
+
+// A matcher's answer: the end of a match, or -1 and the first position that may still start one.
+struct Attempt {
+    qsizetype end = -1;
+    qsizetype resume = 0;
+};
 
 // \d and \b see ASCII only.
 bool isDigit(char16_t c) {
@@ -205,25 +216,27 @@ qsizetype qualityTagAt(QStringView t, qsizetype p) {
 }
 
 // \s*\((?:[^)]*\b(?:HD|FHD|UHD|4K|2160P|1080P|720P|HEVC|H\.?265)\b[^)]*)\)\s*
-// The bracket runs to the first ")" after it, and any tag inside it will do.
-qsizetype bracketedQualityAt(QStringView t, qsizetype p) {
+// The bracket runs to the first ")" after it, and any tag inside it will do. A start inside the
+// white space before the "(" reaches the same "("; a "(" inside a bracket without a tag closes at
+// the same ")" and holds less; without any ")" no later "(" closes either.
+Attempt bracketedQualityAt(QStringView t, qsizetype p) {
     const qsizetype open = skipWhiteSpace(t, p);
     if (open >= t.size() || t[open] != u'(') {
-        return -1;
+        return {-1, open + 1};
     }
     qsizetype close = open + 1;
     while (close < t.size() && t[close] != u')') {
         ++close;
     }
     if (close >= t.size()) {
-        return -1;
+        return {-1, t.size()};
     }
     for (qsizetype q = open + 1; q < close; ++q) {
         if (wordStartsAt(t, q) && qualityTagAt(t, q) >= 0) {
-            return skipWhiteSpace(t, close + 1);
+            return {skipWhiteSpace(t, close + 1), 0};
         }
     }
-    return -1;
+    return {-1, close + 1};
 }
 
 // \b(?:HD|FHD|UHD|4K|2160P|1080P|720P|HEVC|H\.?265)\b
@@ -234,31 +247,37 @@ qsizetype qualityAt(QStringView t, qsizetype p) {
 // \s*[-|]\s*(?:DE|GER|GERMAN|EN|ENG|ENGLISH|AR|ARA|ARABIC)\s*$
 // PCRE2's "$" also matches before a final line feed, which the white space in front of it has
 // taken already, so the match always runs to the end of the text.
-qsizetype languageAt(QStringView t, qsizetype p) {
+// Every start inside the white space before the separator reaches the same separator.
+Attempt languageAt(QStringView t, qsizetype p) {
     static constexpr std::u16string_view languages[] = {u"de",      u"ger", u"german", u"en",    u"eng",
                                                         u"english", u"ar",  u"ara",    u"arabic"};
     const qsizetype separator = skipWhiteSpace(t, p);
     if (separator >= t.size() || (t[separator] != u'-' && t[separator] != u'|')) {
-        return -1;
+        return {-1, separator + 1};
     }
     const qsizetype word = skipWhiteSpace(t, separator + 1);
     for (std::u16string_view language : languages) {
         if (hasWordAt(t, word, language) &&
             skipWhiteSpace(t, word + static_cast<qsizetype>(language.size())) == t.size()) {
-            return t.size();
+            return {t.size(), 0};
         }
     }
-    return -1;
+    return {-1, separator + 1};
 }
 
 // \s*[-\u2013\u2014]+\s*$
-qsizetype trailingDashesAt(QStringView t, qsizetype p) {
+// Every start inside the white space before the dashes, or inside the dashes, ends where this one
+// does.
+Attempt trailingDashesAt(QStringView t, qsizetype p) {
     const qsizetype first = skipWhiteSpace(t, p);
     qsizetype end = first;
     while (end < t.size() && (t[end] == u'-' || t[end] == u'\u2013' || t[end] == u'\u2014')) {
         ++end;
     }
-    return end > first && skipWhiteSpace(t, end) == t.size() ? t.size() : -1;
+    if (end == first) {
+        return {-1, first + 1};
+    }
+    return skipWhiteSpace(t, end) == t.size() ? Attempt{t.size(), 0} : Attempt{-1, end};
 }
 
 // \s{2,}
@@ -285,9 +304,16 @@ bool isValidUtf16(QStringView t) {
 
 // As QString::replace(expression, " "): every match, each search starting where the last match
 // ended (the expressions never match empty text). `matcher` gives the end of a match that starts at
-// a position, or -1; it is only asked where `canStart` accepts the character, which is the one
-// check most positions get. Writes the result to `out` (room for t.size()) and returns its length,
-// or -1 when nothing matched.
+// a position, or -1, or an Attempt that also says where to try next; it is only asked where
+// `canStart` accepts the character, which is the one check most positions get. Writes the result to
+// `out` (room for t.size()) and returns its length, or -1 when nothing matched.
+Attempt attemptOf(qsizetype end, qsizetype p) {
+    return {end, p + 1};
+}
+Attempt attemptOf(Attempt attempt, qsizetype) {
+    return attempt;
+}
+
 template <typename CanStart, typename Matcher>
 qsizetype replaceAll(QStringView t, CanStart canStart, Matcher matcher, char16_t* out) {
     const char16_t* const data = t.utf16();
@@ -297,8 +323,10 @@ qsizetype replaceAll(QStringView t, CanStart canStart, Matcher matcher, char16_t
         if (!canStart(data[p])) {
             continue;
         }
-        const qsizetype end = matcher(t, p);
+        const Attempt attempt = attemptOf(matcher(t, p), p);
+        const qsizetype end = attempt.end;
         if (end < 0) {
+            p = attempt.resume - 1;
             continue;
         }
         if (written < 0) {

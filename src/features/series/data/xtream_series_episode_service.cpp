@@ -1,6 +1,7 @@
 #include "features/series/data/xtream_series_episode_service.h"
 
 #include "core/json/json_reader.h"
+#include "core/text/lower_case.h"
 #include "core/worker.h"
 #include "features/playlists/data/playlist_store.h"
 #include "features/playlists/data/xtream_url_builder.h"
@@ -63,7 +64,7 @@ QCoro::Task<std::optional<Playlist>> activeXtreamPlaylist() {
 
 // The other usual containers, tried in this order when the stream fails.
 QStringList fallbackExtensions(QStringView extension) {
-    QString normalized = extension.toString().toLower();
+    QString normalized = text::lowerCased(extension);
     if (normalized.startsWith(u'.')) {
         normalized.remove(0, 1);
     }
@@ -268,7 +269,7 @@ QCoro::Task<QList<IptvSeason>> XtreamSeriesEpisodeService::loadSeasons(IptvSerie
     const QString text = co_await client.downloadText(request);
 
     auto decode = [text, series, id, account = *playlist] {
-        return seasonsFromAnswer(json::parse(text), series, id, account);
+        return seasonsFromAnswer(json::parseTolerant(text), series, id, account);
     };
     co_return co_await runOnWorker(std::move(decode));
 }

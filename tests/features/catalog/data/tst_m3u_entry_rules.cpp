@@ -1,6 +1,7 @@
 #include "features/catalog/data/m3u_attribute_reader.h"
 #include "features/catalog/data/m3u_entry_classifier.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
+#include "features/playlists/data/source_text_check.h"
 
 #include <QTest>
 
@@ -197,12 +198,46 @@ private slots:
         QCOMPARE(e.imdbId(), QStringLiteral("tt1"));
     }
 
+    // An entry without a group is classified by its address alone. "TV" before the address "show/1"
+    // makes "tv show", so a group text that leaked into an entry without one (the group of the
+    // entry before it, remembered by a classifier or a parser for the next entry) turns that entry
+    // into a series. ("Ohne Gruppe", shown for such entries, holds no keyword and ends no keyword's
+    // first word, so whether it is classified changes no outcome.)
     void groupTextIsNotAKeywordWhenEmpty() {
-        // "Ohne Gruppe" is what an entry shows, not what is classified ("gruppe" holds no keyword,
-        // but the classification must see the empty group all the same).
-        const IptvEntry e = m3uEntryFrom(u"#EXTINF:-1,A", u"tv", QStringLiteral("p"), 1);
-        QCOMPARE(e.group(), QStringLiteral("Ohne Gruppe"));
-        QCOMPARE(e.type(), IptvContentType::live);
+        const QByteArray playlist = "#EXTM3U\n"
+                                    "#EXTINF:-1 group-title=\"TV\",With group\nshow/1\n"
+                                    "#EXTINF:-1,Without group\nshow/2\n"
+                                    "#EXTINF:-1 group-title=\"TV\",With group\nshow/3\n"
+                                    "#EXTINF:-1 group-title=\"\",Empty group\nshow/4\n"
+                                    "#EXTINF:-1 group-title=\"TV\",With group\nshow/5\n"
+                                    "#EXTINF:-1 group-title=\" \",Blank group\nshow/6\n";
+        const QList<IptvContentType> expected{IptvContentType::series, IptvContentType::live,
+                                              IptvContentType::series, IptvContentType::live,
+                                              IptvContentType::series, IptvContentType::live};
+        const auto typesOf = [](const QList<IptvEntry>& entries) {
+            QList<IptvContentType> types;
+            for (const IptvEntry& e : entries) {
+                types << e.type();
+            }
+            return types;
+        };
+        const QList<IptvEntry> parsed = parseM3uUtf8(playlist, QStringLiteral("p")).entries;
+        QCOMPARE(typesOf(parsed), expected);
+        QCOMPARE(parsed[1].group(), QStringLiteral("Ohne Gruppe"));
+
+        // One after the other through one classifier, as a playlist's entries are made.
+        M3uEntryClassifier classifier;
+        QList<IptvEntry> made;
+        const QStringList lines = QString::fromUtf8(playlist).split(u'\n');
+        for (qsizetype i = 1; i + 1 < lines.size(); i += 2) {
+            made << m3uEntryFrom(lines[i], lines[i + 1], QStringLiteral("p"), i, classifier);
+        }
+        QCOMPARE(typesOf(made), expected);
+
+        // The source test counts with the same rules.
+        const PlaylistContentCounts counts = source_check::countM3uContents(QString::fromUtf8(playlist));
+        QCOMPARE(counts.series, 3);
+        QCOMPARE(counts.live, 3);
     }
 };
 

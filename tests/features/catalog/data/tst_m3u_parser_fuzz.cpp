@@ -6,6 +6,7 @@
 #include "features/catalog/data/m3u_attribute_reader.h"
 #include "features/catalog/data/m3u_entry_classifier.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
+#include "support/m3u_text_oracle.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,14 +125,14 @@ QString mutate(QRandomGenerator& rng, QString text) {
 
 void checkInvariants(const QString& text) {
     const CatalogImportResult r =
-        parseM3uText(text, QStringLiteral("f"), QStringLiteral("http://src/x.m3u8"));
+        test::parseM3uText(text, QStringLiteral("f"), QStringLiteral("http://src/x.m3u8"));
     QCOMPARE(r.count, r.entries.size());
     for (const IptvEntry& e : r.entries) {
         QVERIFY2(!e.name().isEmpty(), qPrintable(e.id()));
         QVERIFY(!e.group().isEmpty());
         QVERIFY(e.id().startsWith(u"f-"));
     }
-    const CatalogImportResult plain = parseM3uText(text, QStringLiteral("f"));
+    const CatalogImportResult plain = test::parseM3uText(text, QStringLiteral("f"));
     for (const IptvEntry& e : plain.entries) {
         QVERIFY(!e.name().isEmpty());
         QVERIFY(!e.url().isEmpty());
@@ -260,7 +261,7 @@ void compareParsers(QRandomGenerator& rng, const QByteArray& bytes) {
     for (const std::optional<QString>& source :
          {std::optional<QString>(), std::optional<QString>(u"http://s/x"_qs)}) {
         const CatalogImportResult expected =
-            parseM3uText(text, QStringLiteral("d"), source, QStringLiteral("N"));
+            test::parseM3uText(text, QStringLiteral("d"), source, QStringLiteral("N"));
         const CatalogImportResult whole =
             parseM3uUtf8(bytes, QStringLiteral("d"), source, QStringLiteral("N"));
         const CatalogImportResult pieces = parseInPieces(rng, bytes, source);
@@ -291,7 +292,8 @@ QString asciiLower(QStringView s) {
 
 // The classification rules written as plainly as they are stated, on the scanners' path and text.
 IptvContentType plainClassification(const QString& group, const QString& url) {
-    const QString path = asciiLower(m3u::uriPathLenient(url).value_or(url));
+    const std::optional<QStringView> parsed = m3u::uriPathLenient(url);
+    const QString path = asciiLower(parsed ? m3u::withUnreservedDecoded(*parsed) : url);
     if (path.contains(u"/series/")) {
         return IptvContentType::series;
     }
@@ -435,7 +437,7 @@ private slots:
         QRandomGenerator rng(31);
         QList<std::pair<QString, QString>> cases;
         for (const QString& text : corpusTexts()) {
-            const CatalogImportResult r = parseM3uText(text, QStringLiteral("c"));
+            const CatalogImportResult r = test::parseM3uText(text, QStringLiteral("c"));
             for (const IptvEntry& e : r.entries) {
                 cases.append({e.group(), e.url()});
             }
@@ -447,6 +449,67 @@ private slots:
             QVERIFY2(classifyM3uEntry(group, url) == plainClassification(group, url),
                      qPrintable(group + QStringLiteral(" | ") + url));
         }
+    }
+
+    // Addresses put together from the parts where a scanner and the URI parser could part ways:
+    // schemes, user information, host names of every kind, ports in and out of range, paths,
+    // queries and fragments that hold the markers.
+    void pathScannerMatchesTheUriParserOnRandomAddresses() {
+        static const QStringList kSchemes = {u"http://"_qs, u"HTTPS://"_qs, u"rtmp://"_qs,
+                                             u"//"_qs,      u""_qs,         u"x:"_qs,
+                                             u"1x:"_qs,     u"http:"_qs,    u"h+s.-1://"_qs};
+        static const QStringList kUsers = {u""_qs,     u""_qs,   u"u:p@"_qs, u"u@"_qs, u"u@x@"_qs,
+                                           u"%zz@"_qs, u"ü@"_qs, u"a b@"_qs, u"[@"_qs};
+        static const QStringList kHosts = {u"h"_qs,         u"a.b-c.de"_qs, u"1.2.3.4"_qs,
+                                           u"999.1.1.1"_qs, u"xn--a"_qs,    u"XN--80ak6aa92e.com"_qs,
+                                           u"-a"_qs,        u"a-"_qs,       u"a..b"_qs,
+                                           u".a"_qs,        u"h."_qs,       u""_qs,
+                                           u"[::1]"_qs,     u"[::1"_qs,     u"ä.de"_qs,
+                                           u"a b"_qs,       u"_h"_qs,       u"h%41"_qs,
+                                           u"%zz"_qs,       u"a|b"_qs,      QString(64, u'a'),
+                                           u"1234"_qs,      u"0x7f.1"_qs};
+        static const QStringList kPorts = {u""_qs,
+                                           u""_qs,
+                                           u":"_qs,
+                                           u":0"_qs,
+                                           u":80"_qs,
+                                           u":080"_qs,
+                                           u":65535"_qs,
+                                           u":65536"_qs,
+                                           u":99999"_qs,
+                                           u":8a"_qs,
+                                           u":-1"_qs,
+                                           u"::80"_qs,
+                                           u":000000000000000080"_qs,
+                                           u":18446744073709551616"_qs,
+                                           u":123456789012345678901"_qs};
+        static const QStringList kRests = {
+            u""_qs,          u"/"_qs,          u"/live/u/p/1.ts"_qs, u"/movie/1.mp4"_qs,
+            u"/SERIES/x"_qs, u"/vod/"_qs,      u"?x=/live/"_qs,      u"/movie.php?x=/live/"_qs,
+            u"#/series/"_qs, u"/a b/live/"_qs, u"/%zz/vod/"_qs,      u"/\\live\\"_qs,
+            u"/li%76e/"_qs,  u"?#/live/"_qs,   u"/x:y/live/"_qs};
+        QRandomGenerator rng(65536);
+        auto pick = [&rng](const QStringList& parts) {
+            return parts[rng.bounded(parts.size())];
+        };
+        qsizetype invalid = 0;
+        for (int round = 0; round < 30000; ++round) {
+            QString url = pick(kSchemes) + pick(kUsers) + pick(kHosts) + pick(kPorts) + pick(kRests);
+            if (rng.bounded(4) == 0) {
+                url += pick(kRests);
+            }
+            if (rng.bounded(8) == 0) {
+                url = mutate(rng, url);
+            }
+            const std::optional<QStringView> mine = m3u::uriPathLenient(url);
+            const std::optional<QString> reference = qurlPath(url);
+            QVERIFY2(mine.has_value() == reference.has_value(), qPrintable(url));
+            const int expected = markerOutcome(reference ? QStringView(*reference) : QStringView(url));
+            const int actual = markerOutcome(mine ? m3u::withUnreservedDecoded(*mine) : url);
+            QVERIFY2(actual == expected, qPrintable(url));
+            invalid += reference ? 0 : 1;
+        }
+        QVERIFY(invalid > 1000); // both kinds of address were compared
     }
 
     void pathScannerMatchesTheUriParser() {
@@ -462,12 +525,14 @@ private slots:
              << QStringLiteral("HTTP://H/SERIES/1") << QStringLiteral("http://h:abc/live/1")
              << QStringLiteral("http://h/x?live=/live/") << QStringLiteral("/vod/relative")
              << QStringLiteral("udp://@239.0.0.1:1234") << QStringLiteral("http://[::1]:80/live/1")
-             << QStringLiteral("http://h/a#/live/") << QStringLiteral("rtmp://h/live/x");
+             << QStringLiteral("http://h/a#/live/") << QStringLiteral("rtmp://h/live/x")
+             << QStringLiteral("http://h:99999/movie.php?x=/live/")
+             << QStringLiteral("http://h:65535/x?/live/");
         for (const QString& url : urls) {
             const std::optional<QStringView> mine = m3u::uriPathLenient(url);
             const std::optional<QString> reference = qurlPath(url);
             const int expected = markerOutcome(reference ? QStringView(*reference) : QStringView(url));
-            const int actual = markerOutcome(mine ? *mine : QStringView(url));
+            const int actual = markerOutcome(mine ? m3u::withUnreservedDecoded(*mine) : url);
             QVERIFY2(actual == expected, qPrintable(url));
         }
     }

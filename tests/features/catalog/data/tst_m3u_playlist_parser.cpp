@@ -7,6 +7,13 @@ using namespace solvanta;
 
 namespace {
 
+// The import's parser, on the text's UTF-8 bytes.
+CatalogImportResult parse(QStringView text, const QString& playlistId,
+                          const std::optional<QString>& sourceUrl = std::nullopt,
+                          const QString& fallbackName = kM3uDefaultFallbackName.toString()) {
+    return parseM3uUtf8(text.toUtf8(), playlistId, sourceUrl, fallbackName);
+}
+
 QString corpusText(const QString& relative) {
     QFile file(QStringLiteral(SOLVANTA_CORPUS_DIR "/m3u/") + relative);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -114,7 +121,7 @@ private slots:
         QFETCH(int, n);
         const QString text = corpusText(file);
         const CatalogImportResult r =
-            parseM3uText(text, QStringLiteral("pl"), QStringLiteral("http://src/list.m3u"));
+            parse(text, QStringLiteral("pl"), QStringLiteral("http://src/list.m3u"));
         QCOMPARE(r.count, extinfLines(text));
         QCOMPARE(r.entries.size(), r.count);
         for (qsizetype i = 0; i < r.entries.size(); ++i) {
@@ -171,7 +178,7 @@ private slots:
     void pairing() {
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
-        const CatalogImportResult r = parseM3uText(text, QStringLiteral("p"));
+        const CatalogImportResult r = parse(text, QStringLiteral("p"));
         QStringList actual;
         for (const IptvEntry& e : r.entries) {
             actual << QStringList{e.id(), e.name(), e.url(), e.group()}.join(u'|');
@@ -181,7 +188,7 @@ private slots:
     }
 
     void firstEntryFields() {
-        const CatalogImportResult r = parseM3uText(
+        const CatalogImportResult r = parse(
             QStringLiteral(
                 "#EXTM3U\n#EXTINF:-1 tvg-id=\"a.de\" tvg-logo=\" http://l/a.png \" group-title=\"News\","
                 "Channel A\nhttp://h/live/u/p/1.ts\n"),
@@ -214,8 +221,7 @@ private slots:
         QFETCH(int, count);
         const std::optional<QString> source =
             withSource ? std::optional<QString>(QStringLiteral("http://h/media.m3u8")) : std::nullopt;
-        const CatalogImportResult r =
-            parseM3uText(text, QStringLiteral("p"), source, QStringLiteral("Mein Sender"));
+        const CatalogImportResult r = parse(text, QStringLiteral("p"), source, QStringLiteral("Mein Sender"));
         QCOMPARE(r.count, count);
         QCOMPARE(isHlsMediaPlaylist(text), text.contains(QStringLiteral("#EXT-X-")));
         if (withSource && isHlsMediaPlaylist(text)) {
@@ -229,13 +235,13 @@ private slots:
     }
 
     void defaultFallbackName() {
-        const CatalogImportResult r = parseM3uText(u"#EXT-X-TARGETDURATION:6\n", QStringLiteral("p"),
-                                                   QStringLiteral("http://h/x.m3u8"));
+        const CatalogImportResult r =
+            parse(u"#EXT-X-TARGETDURATION:6\n", QStringLiteral("p"), QStringLiteral("http://h/x.m3u8"));
         QCOMPARE(r.entries.value(0).name(), QStringLiteral("Live Stream"));
     }
 
     void entriesShareTheirGroupText() {
-        const CatalogImportResult r = parseM3uText(
+        const CatalogImportResult r = parse(
             u"#EXTINF:-1 group-title=\"Sport\",A\nhttp://a\n#EXTINF:-1 group-title=\"News\",B\nhttp://b\n"
             u"#EXTINF:-1 group-title=\"Sport\",C\nhttp://c\n",
             QStringLiteral("p"));

@@ -240,6 +240,76 @@ private slots:
         QTEST(list.items[0].tvgId, "text");
     }
 
+    // One value simdjson cannot hold costs only its own field, in every kind of list; the other
+    // element carries the same value in a field nobody reads.
+    void unreadableValuesCostOnlyTheirField_data() {
+        QTest::addColumn<int>("kind"); // an XtreamListKind, or -1 for a category list
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("text"); // what the field reads as; "" counts as absent
+        const struct {
+            const char* name;
+            QByteArray value;
+            QString text;
+        } values[] = {
+            {"beyond the double range", "1e400", QString()},
+            {"beyond it, negative", "-1e400", QString()},
+            {"a double that holds it", "1e30", QStringLiteral("1e+30")},
+            {"30-digit integer", "1000000000000000000000000000000",
+             QStringLiteral("1000000000000000000000000000000")},
+            {"-2^63-1", "-9223372036854775809", QStringLiteral("-9223372036854775809")},
+            {"2^64", "18446744073709551616", QStringLiteral("18446744073709551616")},
+            {"lone high surrogate", "\"\\ud800\"", QStringLiteral("\uFFFD")},
+            {"lone low surrogate", "\"a\\udc00b\"", QStringLiteral("a\uFFFDb")},
+            {"high surrogate before a letter", "\"\\ud800\\u0041\"", QStringLiteral("\uFFFDA")},
+            {"proper pair", "\"\\ud83d\\ude00\"", QStringLiteral("\U0001F600")},
+        };
+        const struct {
+            const char* name;
+            int kind;
+        } kinds[] = {{"live", int(XtreamListKind::live)},
+                     {"movie", int(XtreamListKind::movie)},
+                     {"series", int(XtreamListKind::series)},
+                     {"categories", -1}};
+        for (const auto& kind : kinds) {
+            for (const auto& v : values) {
+                QTest::addRow("%s, %s", kind.name, v.name) << kind.kind << v.value << v.text;
+            }
+        }
+    }
+    void unreadableValuesCostOnlyTheirField() {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, text);
+        if (kind < 0) {
+            const XtreamCategoryMap map = decodeXtreamCategories(
+                "[{\"category_id\":" + value + ",\"category_name\":\"A\"},{\"category_id\":\"2\"," +
+                "\"category_name\":\"B\",\"parent_id\":" + value + "}]");
+            QCOMPARE(map.size(), 2);
+            QCOMPARE(map.value(text), QStringLiteral("A"));
+            QCOMPARE(map.value(QStringLiteral("2")), QStringLiteral("B"));
+            return;
+        }
+        const QByteArray idKey = kind == int(XtreamListKind::series) ? "series_id" : "stream_id";
+        const XtreamList list = decodeXtreamList("[{\"" + idKey + "\":1,\"name\":" + value + "},{\"" + idKey +
+                                                     "\":2,\"name\":\"B\",\"rating\":" + value + "}]",
+                                                 XtreamListKind(kind));
+        QCOMPARE(list.items.size(), 2);
+        QCOMPARE(list.items[0].name, text);
+        QCOMPARE(list.items[1].name, QStringLiteral("B"));
+        QCOMPARE(list.items[1].id, QStringLiteral("2"));
+    }
+
+    // An id that is absent after all takes the running number; one of many digits keeps them all.
+    void unreadableIds() {
+        const CatalogImportResult r =
+            build("[{\"stream_id\":1e400},{\"stream_id\":123456789012345678901234567890}]", "[]", "[]");
+        QCOMPARE(r.count, 2);
+        QCOMPARE(r.entries[0].id(), QStringLiteral("pl-live-1"));
+        QCOMPARE(r.entries[1].id(), QStringLiteral("pl-live-123456789012345678901234567890"));
+        QCOMPARE(r.entries[1].url(),
+                 QStringLiteral("http://h:8080/live/u/p/123456789012345678901234567890.m3u8?#"));
+    }
+
     void lastDuplicateMemberWins() {
         const XtreamList list =
             decodeXtreamList(QByteArray("[{\"name\":\"a\",\"name\":\"b\"}]"), XtreamListKind::live);
@@ -281,6 +351,11 @@ private slots:
         QTest::newRow("truncated") << QByteArray("[{\"stream_id\":1,\"name\":\"a\"");
         QTest::newRow("bad UTF-8") << QByteArray("[{\"name\":\"\xC3\x28\"}]");
         QTest::newRow("empty") << QByteArray();
+        // What JavaScript refuses too stays an error beside a value that is only out of range.
+        QTest::newRow("leading zero") << QByteArray("[{\"name\":1e400},{\"stream_id\":01}]");
+        QTest::newRow("bare point") << QByteArray("[{\"name\":1e400},{\"stream_id\":1.}]");
+        QTest::newRow("unknown escape") << QByteArray("[{\"name\":\"\\ud800\"},{\"name\":\"\\x\"}]");
+        QTest::newRow("short escape") << QByteArray("[{\"name\":\"\\ud800\\u12\"}]");
     }
     void invalidAnswersFail() {
         QFETCH(QByteArray, json);

@@ -1,5 +1,7 @@
 // The video item under a real OpenGL context: the picture is drawn, upright, in every picture mode,
 // and items come and go while playing without a crash.
+#include "features/player/data/mpv_core.h"
+#include "features/player/data/mpv_names.h"
 #include "features/player/data/mpv_player.h"
 #include "features/player/presentation/mpv_video_item.h"
 #include "support/graphics_driver.h"
@@ -12,9 +14,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <mpv/client.h>
+
 #include <memory>
 
 using namespace solvanta;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -44,6 +49,16 @@ bool near(const QRect& actual, const QRectF& expected, int tolerance = 2) {
            qAbs(actual.top() - expected.top()) <= tolerance &&
            qAbs(actual.right() + 1 - expected.right()) <= tolerance &&
            qAbs(actual.bottom() + 1 - expected.bottom()) <= tolerance;
+}
+
+// The position libmpv reports at this moment, in seconds; -1 when it has none.
+double currentPosition(const MpvPlayer& player) {
+    double seconds = -1;
+    if (mpv_get_property(player.core()->handle(), mpv::property::timePosition, MPV_FORMAT_DOUBLE, &seconds) <
+        0) {
+        return -1;
+    }
+    return seconds;
 }
 
 QImage grab(QQuickWindow& window) {
@@ -254,6 +269,102 @@ private slots:
         const int area = band.width() * band.height();
         QVERIFY2(dark > area / 2 && white > 100,
                  qPrintable(QStringLiteral("dark %1 white %2 of %3").arg(dark).arg(white).arg(area)));
+    }
+
+    // A resume starts where it was asked to: the start is part of the load, so the first frame
+    // drawn is already there (a seek sent right after the load would be refused and start at 0).
+    void startsAtTheRequestedPosition_data() {
+        QTest::addColumn<bool>("play");
+        QTest::newRow("paused") << false;
+        QTest::newRow("playing") << true;
+    }
+    void startsAtTheRequestedPosition() {
+        QFETCH(bool, play);
+        m_bed->fixtures().longFile();
+        PlayerView view(QSize(160, 90));
+        QVERIFY(view.show());
+        double atFirstFrame = -2;
+        connect(view.item, &MpvVideoItem::frameRendered, view.item, [&] {
+            if (atFirstFrame == -2) {
+                atFirstFrame = currentPosition(view.player);
+            }
+        });
+        MediaOpenOptions options;
+        options.start = 40s;
+        view.player.open(m_bed->server().url("/media/long.mkv"), {}, play, options);
+        QTRY_VERIFY_WITH_TIMEOUT(atFirstFrame != -2, 10000);
+        QVERIFY2(atFirstFrame >= 40.0 && atFirstFrame < 42.0, qPrintable(QString::number(atFirstFrame)));
+        QTRY_VERIFY_WITH_TIMEOUT(view.player.position() >= 40s, 5000);
+        QCOMPARE(view.player.duration(), 60s);
+
+        // The start belongs to that load only: the next one begins at the beginning.
+        view.player.open(m_bed->server().url("/media/long.mkv"), {}, false);
+        QTRY_VERIFY_WITH_TIMEOUT(view.player.position() < 1s, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(currentPosition(view.player) >= 0, 10000);
+        QVERIFY(currentPosition(view.player) < 1.0);
+    }
+
+    // An item that cannot draw (no size, hidden) never lets a load start: the load fails after the
+    // player's wait instead of waiting for ever.
+    void aLoadWithoutADrawingItemFails_data() {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("inWindow");
+        QTest::newRow("no size") << QSizeF(0, 0) << true;
+        QTest::newRow("outside any window") << QSizeF(160, 90) << false;
+    }
+    void aLoadWithoutADrawingItemFails() {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, inWindow);
+        QQuickWindow window;
+        window.resize(160, 90);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MpvPlayerSettings settings = test::PlayerTestBed::settings();
+        settings.videoOutputWait = 500ms;
+        MpvPlayer player(settings);
+        auto* item = new MpvVideoItem(inWindow ? window.contentItem() : nullptr);
+        std::unique_ptr<MpvVideoItem> unowned(inWindow ? nullptr : item);
+        item->setSize(size);
+        item->setPlayer(&player);
+        QSignalSpy errors(&player, &MpvPlayer::errorOccurred);
+        player.open(m_bed->server().url("/media/single.ts"), {}, true);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 5000);
+        QVERIFY(errors.at(0).at(0).toString().startsWith("Video output timeout"));
+        QCOMPARE(player.duration(), 0ms);
+        // Once it can draw, the next load plays.
+        item->setSize(QSizeF(160, 90));
+        item->setParentItem(window.contentItem());
+        QSignalSpy frames(item, &MpvVideoItem::frameRendered);
+        player.open(m_bed->server().url("/media/single.ts"), {}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
+    }
+
+    // One item draws a player; a second one is refused and the first keeps drawing.
+    void aSecondItemForThePlayerIsRefused() {
+        PlayerView view(QSize(160, 90));
+        QVERIFY(view.show());
+        auto* second = new MpvVideoItem(view.window.contentItem());
+        second->setSize(QSizeF(80, 45));
+        QSignalSpy refused(second, &MpvVideoItem::errorChanged);
+        second->setPlayer(&view.player);
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(second->player() == nullptr);
+        QVERIFY(!second->error().isEmpty());
+        QVERIFY(view.item->error().isEmpty());
+
+        QSignalSpy frames(view.item, &MpvVideoItem::frameRendered);
+        QSignalSpy secondFrames(second, &MpvVideoItem::frameRendered);
+        view.player.open(m_bed->server().url("/media/single.ts"), {}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
+        QVERIFY(secondFrames.isEmpty());
+
+        // When the first lets go, the second may take the player.
+        view.item->setPlayer(nullptr);
+        second->setPlayer(&view.player);
+        QCOMPARE(second->player(), &view.player);
+        QVERIFY(second->error().isEmpty());
+        view.player.open(m_bed->server().url("/media/single.ts"), {}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!secondFrames.isEmpty(), 10000);
     }
 
     // Every case has drawn through the driver by now.
