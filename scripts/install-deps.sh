@@ -10,7 +10,7 @@ packages=(
   qml6-module-qtquick-shapes
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 libsimdjson-dev libssl-dev libmpv-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri ffmpeg fonts-noto-core
-  dbus dbus-x11 gnome-keyring python3 python3-cryptography mpv
+  dbus dbus-x11 gnome-keyring python3 python3-cryptography mpv strace
 )
 missing=()
 for p in "${packages[@]}"; do

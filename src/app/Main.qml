@@ -32,7 +32,9 @@ Window {
         BusyIndicator {
             objectName: "startupProgress"
             anchors.centerIn: parent
+            // Also while the frame waits for the stored preferences.
             visible: startup.status === StartupController.Preparing
+                     || (startup.status === StartupController.Ready && appFrame.status !== Loader.Ready)
             running: visible
         }
 
@@ -78,13 +80,20 @@ Window {
 
         // The application frame follows the language preference. The Loader becomes active only
         // when storage is ready, and controllers are reached only through AppContext from inside
-        // the frame, so they are created after the start-up check.
+        // the frame or after that check, so they are created after it. The frame waits for the
+        // stored preferences and is created with their language, so its texts never pass through
+        // the default language on the way.
         Loader {
             id: appFrame
             objectName: "appFrame"
             anchors.fill: parent
-            active: startup.status === StartupController.Ready
-            source: "qrc:/Solvanta/app/IptvApp.qml"
+            active: startup.status === StartupController.Ready && AppContext.preferences.loaded
+            onActiveChanged: {
+                if (active) {
+                    setSource("qrc:/Solvanta/app/IptvApp.qml",
+                              { "languageCode": AppContext.preferences.appLanguage })
+                }
+            }
             onLoaded: item.languageCode = Qt.binding(() => AppContext.preferences.appLanguage)
         }
     }

@@ -168,6 +168,7 @@ const KeyedTextEntry keyedTexts[] = {
     {u"Zugriff verweigert", u"تم رفض الوصول"},
     {u"Zeitüberschreitung", u"انتهت مهلة الاتصال"},
     {u"Stream nicht gefunden", u"لم يتم العثور على البث"},
+    {u"Stream-Adresse nicht erlaubt", u"عنوان البث غير مسموح به"},
     {u"Codec nicht unterstützt", u"ترميز غير مدعوم"},
     {u"Netzwerkfehler", u"خطأ في الشبكة"},
     {u"Unbekannter Playerfehler", u"خطأ في التشغيل"},

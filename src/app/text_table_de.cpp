@@ -179,6 +179,7 @@ const KeyedTextEntry keyedTexts[] = {
     same(u"Zugriff verweigert"),
     same(u"Zeitüberschreitung"),
     same(u"Stream nicht gefunden"),
+    same(u"Stream-Adresse nicht erlaubt"),
     same(u"Codec nicht unterstützt"),
     same(u"Netzwerkfehler"),
     same(u"Unbekannter Playerfehler"),

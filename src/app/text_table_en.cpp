@@ -171,6 +171,7 @@ const KeyedTextEntry keyedTexts[] = {
     {u"Zugriff verweigert", u"Access denied"},
     {u"Zeitüberschreitung", u"Connection timed out"},
     {u"Stream nicht gefunden", u"Stream not found"},
+    {u"Stream-Adresse nicht erlaubt", u"Stream address not allowed"},
     {u"Codec nicht unterstützt", u"Unsupported codec"},
     {u"Netzwerkfehler", u"Network error"},
     {u"Unbekannter Playerfehler", u"Playback error"},

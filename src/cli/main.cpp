@@ -1,5 +1,6 @@
 #include "cli/cli_commands.h"
 #include "cli/import_command.h"
+#include "cli/interrupt_cleanup.h"
 #include "cli/test_command.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ const char* usage =
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    solvanta::cli::endDownloadsOnInterrupt();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         QTextStream(stderr) << usage;

@@ -8,7 +8,24 @@
 
 #include <clocale>
 
+namespace {
+
+// Without a session bus address, both D-Bus libraries in the process (Qt's, for accessibility and the
+// platform theme, and GLib's, under the keyring library) "autolaunch" a bus of their own through
+// dbus-launch and the X display: Qt waits for that on the UI thread before the first window shows,
+// and the new bus then starts a keyring daemon whose first write opens a password prompt. Such a
+// bus holds no keyring the user ever unlocked and no desktop service, so nothing is lost by going
+// without one; start-up then never waits for a program it started itself.
+void refuseBusAutolaunch() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    refuseBusAutolaunch();
     // The video item draws through OpenGL; choose it before any window exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);

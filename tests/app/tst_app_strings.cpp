@@ -161,7 +161,7 @@ private slots:
         const TextCatalog& catalog = TextCatalog::builtIn();
         const QList<QStringView> germanKeys = catalog.keys(AppLanguage::de);
         const QSet<QStringView> german(germanKeys.begin(), germanKeys.end());
-        QCOMPARE(german.size(), 140);
+        QCOMPARE(german.size(), 141);
 
         qsizetype identifierKeys = 0;
         for (const QStringView key : germanKeys) {

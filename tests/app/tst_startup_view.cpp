@@ -1,7 +1,10 @@
 #include "support/temp_data_dir.h"
 #include "support/test_sealing.h"
 
+#include "app/app_strings_scope.h"
 #include "core/storage/app_data_directory.h"
+#include "features/settings/data/app_preferences_store.h"
+#include "support/await_task.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -19,6 +22,31 @@ class StartupViewTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { test::installKeyFileSealing(); }
+
+    // Runs first: the preferences controller lives for the process. The frame opens in the stored
+    // language straight from the start-up language; it never shows the default German on the way.
+    void frameStartsWithTheStoredLanguage() {
+        test::TempDataDir dir;
+        AppPreferences::Fields english;
+        english.appLanguage = QStringLiteral("en");
+        test::awaitTask(AppPreferencesStore::save(AppPreferences(english)));
+        QStringList languages;
+        AppStringsScope& texts = AppStringsScope::instance();
+        const QMetaObject::Connection recording = connect(&texts, &AppStringsScope::languageChanged, this,
+                                                          [&] { languages << texts.language().code(); });
+        {
+            QQmlApplicationEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/"));
+            engine.load(QUrl(QStringLiteral("qrc:/Solvanta/app/Main.qml")));
+            auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+            QVERIFY(window);
+            auto* frame = window->findChild<QQuickItem*>(QStringLiteral("appFrame"));
+            QTRY_VERIFY_WITH_TIMEOUT(frame->property("item").value<QObject*>(), 10000);
+            QTest::qWait(100);
+        }
+        disconnect(recording);
+        QCOMPARE(languages, (QStringList{QStringLiteral("ar"), QStringLiteral("en")}));
+    }
 
     void errorScreenThenRetry() {
         test::TempDataDir dir;

@@ -1,10 +1,16 @@
 #include "core/json/json_reader.h"
 #include "support/cli_run.h"
 #include "support/loopback_http_server.h"
+#include "support/recording_curl.h"
 #include "support/temp_data_dir.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace solvanta;
 using namespace solvanta::test;
@@ -16,6 +22,17 @@ CliRun runImport(const QStringList& arguments, const QByteArray& input = {}) {
 }
 
 const QString kCorpus = QStringLiteral(SOLVANTA_CORPUS_DIR);
+
+// Whether a process runs (a zombie, ended and not yet reaped, does not).
+bool isRunning(qint64 id) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end >= 0 && line.mid(end + 2, 1) != "Z";
+}
 
 } // namespace
 
@@ -68,6 +85,49 @@ private slots:
                  server.baseUrl() + QStringLiteral("/live/me/top%20secret/9.m3u8?#"));
         QCOMPARE(entry[3].second.toString(), QStringLiteral("News"));
         QVERIFY(server.requests()[0].query.startsWith("username=me&password=top+secret&"));
+    }
+
+    // An import interrupted while curl downloads leaves neither curl running nor its body file:
+    // the tool ends its downloads and then dies of the signal.
+    void interruptEndsCurlAndItsBodyFile_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void interruptEndsCurlAndItsBodyFile() {
+        QFETCH(int, signal);
+        LoopbackHttpServer server;
+        server.setRoute("/player_api.php", HttpResponse::endlessBody(16, 50, "application/json"));
+        RecordingCurl curl;
+        QVERIFY(curl.isValid());
+        QTemporaryDir tmp;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), QString::fromUtf8(curl.path()));
+        environment.insert(QStringLiteral("TMPDIR"), tmp.path());
+        const auto bodyFiles = [&tmp] {
+            return QDir(tmp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        };
+
+        QProcess cli;
+        cli.setProcessEnvironment(environment);
+        cli.start(cliProgram(), {"import", "--type", "xtream", "--source", server.baseUrl(), "--username",
+                                 "me", "--password-file", "-"});
+        QVERIFY(cli.waitForStarted(10000));
+        cli.write("pw\n");
+        cli.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !curl.processIds().isEmpty() && !bodyFiles().isEmpty() && server.requestCount() > 0, 20000);
+        const QList<qint64> curls = curl.processIds();
+        QVERIFY(isRunning(curls.first()));
+
+        QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
+        QVERIFY(cli.waitForFinished(10000));
+        QCOMPARE(cli.exitStatus(), QProcess::CrashExit); // ended by the signal, as without a handler
+        for (const qint64 id : curl.processIds()) {
+            QTRY_VERIFY2_WITH_TIMEOUT(!isRunning(id),
+                                      qPrintable(QStringLiteral("curl %1 still runs").arg(id)), 5000);
+        }
+        QCOMPARE(bodyFiles(), QStringList());
     }
 
     void readsThePasswordFromAFile() {

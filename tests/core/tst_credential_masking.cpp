@@ -49,6 +49,9 @@ private slots:
                                               << QStringLiteral("http://h/x?superuser=1&x=pass=2");
         QTest::newRow("one segment after live is no credential")
             << QStringLiteral("http://h/live/index.m3u8") << QStringLiteral("http://h/live/index.m3u8");
+        QTest::newRow("user information")
+            << QStringLiteral("rtmp://anna:s3cret@h:1935/app and http://a@h/x")
+            << QStringLiteral("rtmp://%1@h:1935/app and http://%1@h/x").arg(kMask);
         QTest::newRow("plain text") << QStringLiteral("Keine Verbindung")
                                     << QStringLiteral("Keine Verbindung");
     }

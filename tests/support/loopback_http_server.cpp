@@ -167,6 +167,11 @@ HttpResponse& HttpResponse::withSlowBody(int bytes, int everyMs) {
     return *this;
 }
 
+HttpResponse& HttpResponse::withChunkedBody() {
+    chunked = true;
+    return *this;
+}
+
 HttpResponse& HttpResponse::withCloseAfter() {
     closeAfter = true;
     return *this;
@@ -540,7 +545,8 @@ void LoopbackHttpServer::serveConnection(qintptr descriptor, int connectionId) {
             return;
         }
         const QByteArray connectionHeader = request.header("Connection");
-        const bool close = response.closeAfter || response.endless || headerIs(connectionHeader, "close") ||
+        const bool close = response.closeAfter || (response.endless && !response.chunked) ||
+                           headerIs(connectionHeader, "close") ||
                            (http10 && !headerIs(connectionHeader, "keep-alive"));
         const bool noBody = response.status == 204 || response.status == 304 || response.status < 200;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
@@ -549,7 +555,9 @@ void LoopbackHttpServer::serveConnection(qintptr descriptor, int connectionId) {
         for (const auto& [name, value] : std::as_const(response.headers)) {
             head += name + ": " + value + "\r\n";
         }
-        if (!noBody && !response.endless && !hasHeaderNamed(response.headers, "Content-Length")) {
+        if (response.chunked) {
+            head += "Transfer-Encoding: chunked\r\n";
+        } else if (!noBody && !response.endless && !hasHeaderNamed(response.headers, "Content-Length")) {
             head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         }
         if (close && !hasHeaderNamed(response.headers, "Connection")) {
@@ -559,12 +567,20 @@ void LoopbackHttpServer::serveConnection(qintptr descriptor, int connectionId) {
         if (!writeAll(head)) {
             return;
         }
+        // A piece of the body as it goes on the wire.
+        const auto writePiece = [&](const QByteArray& piece) {
+            if (!response.chunked) {
+                return writeAll(piece);
+            }
+            return piece.isEmpty() ||
+                   writeAll(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+        };
         if (request.method != "HEAD" && !noBody) {
             if (response.endless) {
                 const QByteArray piece = response.body.isEmpty()
                                              ? QByteArray(qMax(response.bytesPerInterval, 1024), 'G')
                                              : response.body;
-                while (writeAll(piece)) {
+                while (writePiece(piece)) {
                     if (response.intervalMs > 0 && !pause(response.intervalMs)) {
                         return;
                     }
@@ -575,11 +591,14 @@ void LoopbackHttpServer::serveConnection(qintptr descriptor, int connectionId) {
                 for (qsizetype offset = 0; offset < response.body.size();
                      offset += response.bytesPerInterval) {
                     if ((offset > 0 && !pause(response.intervalMs)) ||
-                        !writeAll(response.body.mid(offset, response.bytesPerInterval))) {
+                        !writePiece(response.body.mid(offset, response.bytesPerInterval))) {
                         return;
                     }
                 }
-            } else if (!writeAll(response.body)) {
+            } else if (!writePiece(response.body)) {
+                return;
+            }
+            if (response.chunked && !writeAll("0\r\n\r\n")) {
                 return;
             }
         }

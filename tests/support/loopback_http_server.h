@@ -49,6 +49,7 @@ struct HttpResponse {
     bool endless = false;            // repeat `body` (or filler bytes when empty) until the client leaves
     bool closeWithoutAnswer = false; // read the request, then close the connection silently
     bool closeAfter = false;         // send "Connection: close" and close after this answer
+    bool chunked = false;            // send the body with "Transfer-Encoding: chunked", one chunk a piece
 
     static HttpResponse ok(const QByteArray& body,
                            const QByteArray& contentType = "text/plain; charset=utf-8");
@@ -64,6 +65,7 @@ struct HttpResponse {
     HttpResponse& withHeaderDelay(int ms);
     HttpResponse& withSlowBody(int bytes, int everyMs);
     HttpResponse& withCloseAfter();
+    HttpResponse& withChunkedBody();
 };
 
 // An HTTP/1.1 server on 127.0.0.1 with a free port, answering on its own threads (one acceptor and

@@ -1,6 +1,7 @@
 #include "core/network/http_get.h"
 
 #include "core/app_error.h"
+#include "core/network/reply_watch.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace solvanta {
 
@@ -42,18 +44,42 @@ bool isConnectionFailure(QNetworkReply::NetworkError error) {
     }
 }
 
+// An error page up to this size is read to its end rather than cut off.
+constexpr qint64 kShortErrorBody = 64 * 1024;
+
 bool isSuccessStatus(const QVariant& status) {
     return !status.isValid() || (status.toInt() >= 200 && status.toInt() <= 299);
 }
 
-// The body read so far and why reading stopped, for a GET whose body may be cut.
+// The body read so far and why reading stopped.
 struct BodyReading {
-    HttpBodyCut cut;
+    std::optional<HttpBodyCut> cut; // read only the beginning
     QByteArray buffer;
     bool started = false;
     bool stopped = false; // enough arrived: the abort that follows is no failure
     bool failedStatus = false;
+    bool tooLarge = false;
 };
+
+// Adds a piece of the body under the cut or the cap; false when reading has to end.
+bool take(BodyReading& reading, const QByteArray& piece, qint64 maxBodyBytes) {
+    if (reading.cut) {
+        const qsizetype room = reading.cut->maxBytes - reading.buffer.size();
+        reading.buffer.append(piece.constData(), std::min(room, piece.size()));
+        if (reading.buffer.size() >= reading.cut->maxBytes ||
+            (reading.cut->enough && reading.cut->enough(reading.buffer))) {
+            reading.stopped = true;
+            return false;
+        }
+        return true;
+    }
+    if (reading.buffer.size() + piece.size() > maxBodyBytes) {
+        reading.tooLarge = true;
+        return false;
+    }
+    reading.buffer.append(piece);
+    return true;
+}
 
 QCoro::Task<QByteArray> get(QUrl uri, HttpHeaderList headers, HttpGetLimits limits,
                             std::shared_ptr<BodyReading> reading) {
@@ -61,108 +87,98 @@ QCoro::Task<QByteArray> get(QUrl uri, HttpHeaderList headers, HttpGetLimits limi
     const QString address = uri.toString(QUrl::FullyEncoded);
     std::unique_ptr<QNetworkAccessManager, LaterDeleter> manager(new QNetworkAccessManager);
     QNetworkRequest request(uri);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    askBeforeRedirects(request, kMaxDownloadRedirects);
     for (const auto& [name, value] : headers) {
         request.setRawHeader(name, value);
     }
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(manager->get(request));
     QNetworkReply* const rawReply = reply.get();
-
-    // The limits abort the reply through the event loop, so no timer is destroyed inside its own signal.
-    auto connectTimer = std::unique_ptr<QTimer, LaterDeleter>(new QTimer);
-    auto headTimer = std::unique_ptr<QTimer, LaterDeleter>(new QTimer);
-    auto connectTimedOut = std::make_shared<bool>(false);
-    auto headTimedOut = std::make_shared<bool>(false);
-    for (QTimer* timer : {connectTimer.get(), headTimer.get()}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
-    QObject::connect(connectTimer.get(), &QTimer::timeout, rawReply, [rawReply, connectTimedOut] {
-        *connectTimedOut = true;
-        QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
-    });
-    QObject::connect(headTimer.get(), &QTimer::timeout, rawReply, [rawReply, headTimedOut] {
-        *headTimedOut = true;
-        QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
-    });
-    QTimer* const connectTimerRaw = connectTimer.get();
-    QTimer* const headTimerRaw = headTimer.get();
-    const auto connectLimit = limits.connect;
-    QObject::connect(rawReply, &QNetworkReply::socketStartedConnecting, connectTimerRaw,
-                     [connectTimerRaw, connectLimit] { connectTimerRaw->start(connectLimit); });
-    QObject::connect(rawReply, &QNetworkReply::requestSent, connectTimerRaw, &QTimer::stop);
-    QObject::connect(rawReply, &QNetworkReply::metaDataChanged, headTimerRaw, [rawReply, headTimerRaw] {
-        if (!isRedirectHead(rawReply)) {
-            headTimerRaw->stop();
-        }
-    });
-    QObject::connect(rawReply, &QNetworkReply::readyRead, headTimerRaw, &QTimer::stop);
-    headTimer->start(limits.head);
+    ReplyWatch* const watch =
+        new ReplyWatch(rawReply, {.connect = limits.connect, .head = limits.head, .stall = limits.stall});
 
     auto bodyTimer = std::unique_ptr<QTimer, LaterDeleter>(new QTimer);
     bodyTimer->setSingleShot(true);
     bodyTimer->setTimerType(Qt::PreciseTimer);
-    if (reading) {
+    QTimer* const bodyTimerRaw = bodyTimer.get();
+    if (reading->cut) {
         // The transport reads ahead only this far, so a fast server does not fill memory with what
         // would be cut anyway.
-        rawReply->setReadBufferSize(std::min<qint64>(reading->cut.maxBytes, 512 * 1024));
-        QTimer* const bodyTimerRaw = bodyTimer.get();
-        auto stop = [rawReply, reading, bodyTimerRaw] {
-            reading->stopped = true;
-            bodyTimerRaw->stop();
-            QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
-        };
-        auto startBody = [rawReply, reading, bodyTimerRaw] {
-            if (reading->started || reading->stopped || reading->failedStatus) {
-                return !reading->stopped && !reading->failedStatus;
-            }
-            if (!isSuccessStatus(rawReply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
-                // The body of a failed status is of no interest.
-                reading->failedStatus = true;
-                QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
-                return false;
-            }
-            reading->started = true;
-            bodyTimerRaw->start(reading->cut.maxTime);
-            return true;
-        };
-        QObject::connect(bodyTimerRaw, &QTimer::timeout, rawReply, stop);
-        QObject::connect(rawReply, &QNetworkReply::metaDataChanged, bodyTimerRaw, [rawReply, startBody] {
-            if (!isRedirectHead(rawReply)) {
-                startBody();
-            }
-        });
-        QObject::connect(rawReply, &QNetworkReply::readyRead, bodyTimerRaw,
-                         [rawReply, reading, startBody, stop] {
-                             if (!startBody()) {
-                                 return;
-                             }
-                             const QByteArray piece = rawReply->readAll();
-                             const qsizetype room = reading->cut.maxBytes - reading->buffer.size();
-                             reading->buffer.append(piece.constData(), std::min(room, piece.size()));
-                             if (reading->buffer.size() >= reading->cut.maxBytes ||
-                                 (reading->cut.enough && reading->cut.enough(reading->buffer))) {
-                                 stop();
-                             }
-                         });
+        rawReply->setReadBufferSize(std::min<qint64>(reading->cut->maxBytes, 512 * 1024));
     }
+    auto stop = [watch, bodyTimerRaw] {
+        bodyTimerRaw->stop();
+        watch->abortReply();
+    };
+    auto startBody = [rawReply, reading, watch, bodyTimerRaw] {
+        if (reading->started || reading->stopped || reading->failedStatus || reading->tooLarge) {
+            return reading->started && !reading->stopped && !reading->tooLarge;
+        }
+        if (!isSuccessStatus(rawReply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
+            // The body of a failed status is of no interest: a short one that announced its size is
+            // let through (aborting a reply whose failure is on its way makes the transport report
+            // a second error), anything else is cut off.
+            reading->failedStatus = true;
+            bool announced = false;
+            const qint64 length =
+                rawReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+            if (!announced || length > kShortErrorBody) {
+                watch->abortReply();
+            }
+            return false;
+        }
+        reading->started = true;
+        if (reading->cut) {
+            bodyTimerRaw->start(reading->cut->maxTime);
+        }
+        return true;
+    };
+    QObject::connect(bodyTimerRaw, &QTimer::timeout, rawReply, [reading, stop] {
+        reading->stopped = true;
+        stop();
+    });
+    QObject::connect(rawReply, &QNetworkReply::metaDataChanged, bodyTimerRaw, [rawReply, startBody] {
+        if (!isRedirectHead(rawReply)) {
+            startBody();
+        }
+    });
+    const qint64 maxBodyBytes = limits.maxBodyBytes;
+    QObject::connect(rawReply, &QNetworkReply::readyRead, bodyTimerRaw,
+                     [rawReply, reading, startBody, stop, maxBodyBytes] {
+                         if (startBody() && !take(*reading, rawReply->readAll(), maxBodyBytes)) {
+                             stop();
+                         }
+                     });
 
     if (!rawReply->isFinished()) {
         co_await qCoro(rawReply, &QNetworkReply::finished);
     }
-    connectTimer->stop();
-    headTimer->stop();
     bodyTimer->stop();
+    const ReplyLimit struck = watch->struck();
+    // The transport itself ends a redirect to a scheme it does not speak before asking about it.
+    const bool refusedRedirect =
+        watch->refusedRedirect() ||
+        (isRedirectHead(rawReply) && rawReply->error() != QNetworkReply::NoError &&
+         !isFollowableRedirect(rawReply->url().resolved(QUrl::fromEncoded(rawReply->rawHeader("Location")))));
     rawReply->disconnect();
-    if (reading && reading->stopped) {
+    if (reading->stopped) {
         co_return std::move(reading->buffer);
     }
-
-    if (*connectTimedOut) {
-        throw AppError::download(kConnectTimeoutMessage.toString(), address, kTimeoutCode.toString());
+    if (refusedRedirect) {
+        throw AppError::download(kRedirectRefusedMessage.toString(), address);
     }
-    if (*headTimedOut) {
+    switch (struck) {
+    case ReplyLimit::connect:
+    case ReplyLimit::send:
+        throw AppError::download(kConnectTimeoutMessage.toString(), address, kTimeoutCode.toString());
+    case ReplyLimit::head:
         throw AppError::download(kHeadTimeoutMessage.toString(), address, kTimeoutCode.toString());
+    case ReplyLimit::stall:
+        throw AppError::download(stallTimeoutMessage(limits.stall), address, kTimeoutCode.toString());
+    case ReplyLimit::none:
+        break;
+    }
+    if (reading->tooLarge) {
+        throw AppError::download(bodyTooLargeMessage(limits.maxBodyBytes), address, kTooLargeCode.toString());
     }
     const QVariant status = rawReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!isSuccessStatus(status)) {
@@ -182,19 +198,33 @@ QCoro::Task<QByteArray> get(QUrl uri, HttpHeaderList headers, HttpGetLimits limi
                                  isConnectionFailure(rawReply->error()) ? kConnectionFailureCode.toString()
                                                                         : QString());
     }
-    if (!reading) {
-        co_return rawReply->readAll();
+    // What arrived with the end, after the last piece was taken.
+    if (!take(*reading, rawReply->readAll(), limits.maxBodyBytes) && reading->tooLarge) {
+        throw AppError::download(bodyTooLargeMessage(limits.maxBodyBytes), address, kTooLargeCode.toString());
     }
-    const QByteArray rest = rawReply->readAll();
-    const qsizetype room = reading->cut.maxBytes - reading->buffer.size();
-    reading->buffer.append(rest.constData(), std::min(room, rest.size()));
     co_return std::move(reading->buffer);
 }
 
 } // namespace
 
+QString stallTimeoutMessage(std::chrono::milliseconds stall) {
+    const qint64 ms = stall.count();
+    const QString amount = ms % 1000 != 0 ? QStringLiteral("%1 Millisekunden").arg(ms)
+                           : ms == 1000   ? QStringLiteral("1 Sekunde")
+                                          : QStringLiteral("%1 Sekunden").arg(ms / 1000);
+    return QStringLiteral("Zeitüberschreitung: keine Daten seit %1.").arg(amount);
+}
+
+QString bodyTooLargeMessage(qint64 maxBodyBytes) {
+    constexpr qint64 mebibyte = 1024 * 1024;
+    const QString amount = maxBodyBytes % mebibyte == 0
+                               ? QStringLiteral("%1 MiB").arg(maxBodyBytes / mebibyte)
+                               : QStringLiteral("%1 Bytes").arg(maxBodyBytes);
+    return QStringLiteral("Antwort zu groß (mehr als %1).").arg(amount);
+}
+
 QCoro::Task<QByteArray> httpGet(QUrl uri, HttpHeaderList headers, HttpGetLimits limits) {
-    return get(std::move(uri), std::move(headers), limits, nullptr);
+    return get(std::move(uri), std::move(headers), limits, std::make_shared<BodyReading>());
 }
 
 QCoro::Task<QByteArray> httpGetCut(QUrl uri, HttpHeaderList headers, HttpGetLimits limits, HttpBodyCut cut) {

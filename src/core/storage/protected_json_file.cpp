@@ -129,15 +129,16 @@ QCoro::Task<void> ProtectedJsonFile::migrate(QString directory) {
         if (leadingText(path) == prefix) {
             continue;
         }
-        // Reading and parsing prove the file is JSON; the value itself is not needed.
+        // Reading and parsing prove the file is JSON (strict UTF-8 included); the value itself is
+        // not needed. The bytes are sealed as they are: a catalog of tens of megabytes is never
+        // decoded to text and encoded back on the UI thread.
         auto readAndProve = [path] {
             QByteArray bytes = readWholeFile(path);
             json::parse(bytes);
             return bytes;
         };
-        const QByteArray bytes = co_await runOnWorker(std::move(readAndProve));
-        const QString text = utf8::decodeStrict(bytes);
-        co_await write(path, text);
+        QByteArray bytes = co_await runOnWorker(std::move(readAndProve));
+        co_await writeUtf8(path, std::move(bytes));
     }
 }
 

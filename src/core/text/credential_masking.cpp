@@ -27,6 +27,12 @@ const QRegularExpression& xtreamPathPattern() {
 }
 
 // Every match of `pattern` becomes its first group followed by `replacement`.
+// The user information of an address ("scheme://user:password@host") is credentials as a whole.
+const QRegularExpression& userInfoPattern() {
+    static const QRegularExpression pattern(QStringLiteral("(://)[^/?#@\\s]+(?=@)"));
+    return pattern;
+}
+
 QString replaceMatches(const QString& text, const QRegularExpression& pattern, QStringView replacement) {
     QString result;
     qsizetype copiedUpTo = 0;
@@ -63,6 +69,7 @@ QString maskedCredentials(QStringView text) {
     if (!result.contains(u'=') && !result.contains(u'/')) {
         return result;
     }
+    result = replaceMatches(result, userInfoPattern(), kMaskedCredential);
     result = replaceMatches(result, textQueryPattern(), kMaskedCredential);
     return replaceMatches(result, xtreamPathPattern(), maskedPathSegments());
 }

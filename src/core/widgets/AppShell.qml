@@ -178,9 +178,12 @@ Item {
         onActivated: SearchFocusNode.requestFocus()
     }
 
-    // The back request (Alt+Left, the mouse's back button): home from a top-level page, else pop.
+    // The back request (Alt+Left, the platform's Back key, the mouse's back button): home from a
+    // top-level page, else pop. Not StandardKey.Back: on Windows it includes Backspace, which would
+    // close the player or leave a page whenever no text field holds the keyboard.
     Shortcut {
-        sequences: [StandardKey.Back]
+        objectName: "backShortcut"
+        sequences: ["Alt+Left", "Back"]
         context: Qt.WindowShortcut
         onActivated: AppRouter.back()
     }

@@ -1,11 +1,12 @@
 #include "core/widgets/artwork_loader.h"
 
+#include "core/network/reply_watch.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <coroutine>
@@ -16,53 +17,26 @@ namespace solvanta::artwork {
 
 namespace {
 
-// Follows one reply for the coroutine that reads it: wakes the coroutine whenever the reply has
-// news (its head, body bytes, its end) and aborts the reply when a time limit strikes.
+// Wakes the coroutine that reads a reply whenever the reply has news (its head, body bytes, its
+// end). The time limits are the reply's ReplyWatch's.
 //
 // Wake-ups are delivered queued and at most one at a time: the reply often reports several
 // things within one emission (bytes and end), and a coroutine must neither resume inside the
 // reply's own signal nor be resumed twice.
-class ReplyWatch : public QObject {
+class ReplyWaker : public QObject {
 public:
-    ReplyWatch(QNetworkReply* reply, const Limits& limits)
-        : m_reply(reply) {
-        for (QTimer* timer : {&m_connect, &m_open, &m_silence}) {
-            timer->setSingleShot(true);
-            timer->setTimerType(Qt::PreciseTimer);
-            connect(timer, &QTimer::timeout, this, &ReplyWatch::strike);
-        }
-        m_connect.setInterval(limits.connect);
-        m_silence.setInterval(limits.head);
-        m_open.start(limits.open);
-        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { m_connect.start(); });
-        connect(reply, &QNetworkReply::requestSent, this, [this] {
-            m_connect.stop();
-            m_open.stop();
-            m_silence.start();
-        });
-        // The head and every piece of the body restart the silence limit.
-        const auto progress = [this] {
-            if (m_silence.isActive()) {
-                m_silence.start();
-            }
-            wake();
-        };
-        connect(reply, &QNetworkReply::metaDataChanged, this, progress);
-        connect(reply, &QNetworkReply::readyRead, this, progress);
-        connect(reply, &QNetworkReply::finished, this, [this] {
-            m_connect.stop();
-            m_open.stop();
-            m_silence.stop();
-            wake();
-        });
+    explicit ReplyWaker(QNetworkReply* reply) {
+        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWaker::wake);
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyWaker::wake);
+        connect(reply, &QNetworkReply::finished, this, &ReplyWaker::wake);
     }
 
     // Suspends the reading coroutine until the reply has news.
     auto next() {
         struct Awaiter {
-            ReplyWatch* watch;
+            ReplyWaker* waker;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<> handle) noexcept { watch->m_waiter = handle; }
+            void await_suspend(std::coroutine_handle<> handle) noexcept { waker->m_waiter = handle; }
             void await_resume() const noexcept {}
         };
         return Awaiter{this};
@@ -74,26 +48,25 @@ private:
             return;
         }
         const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr);
-        // The watch lives in the waiting coroutine's frame, which cannot end while it waits.
+        // The waker lives in the waiting coroutine's frame, which cannot end while it waits.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self = QPointer<ReplyWatch>(this), waiter] {
+            [self = QPointer<ReplyWaker>(this), waiter] {
                 if (self) {
                     waiter.resume();
                 }
             },
             Qt::QueuedConnection);
     }
-    void strike() {
-        if (m_reply && !m_reply->isFinished()) {
-            m_reply->abort(); // ends in finished(), which wakes the reader
-        }
-    }
 
-    QPointer<QNetworkReply> m_reply;
-    QTimer m_connect, m_open, m_silence;
     std::coroutine_handle<> m_waiter;
 };
+
+// The time limits of one request: the head limit is also the longest silence in the body, so a
+// server that stops sending frees its slot.
+ReplyTimeLimits replyLimits(const Limits& limits) {
+    return {.connect = limits.connect, .send = limits.open, .stall = limits.head};
+}
 
 // A reply is released later, never inside its own signals; an unfinished one is aborted first,
 // which drops its connection.
@@ -118,7 +91,7 @@ int statusOf(const QNetworkReply& reply) {
 
 // The body of a reply: all of it, or what has arrived once it holds more than `maxBytes` (the
 // rest is cancelled). Nothing when the transfer broke off before its end.
-QCoro::Task<std::optional<QByteArray>> readResponse(QNetworkReply* reply, ReplyWatch& watch,
+QCoro::Task<std::optional<QByteArray>> readResponse(QNetworkReply* reply, ReplyWaker& waker,
                                                     qint64 maxBytes) {
     QByteArray buffer;
     for (;;) {
@@ -136,7 +109,7 @@ QCoro::Task<std::optional<QByteArray>> readResponse(QNetworkReply* reply, ReplyW
             }
             co_return buffer;
         }
-        co_await watch.next();
+        co_await waker.next();
     }
 }
 
@@ -190,34 +163,35 @@ QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QSt
         ReplyPtr reply(network.get(get));
         // Bounds what the network layer holds ahead of this reader.
         reply->setReadBufferSize(1024 * 1024);
-        ReplyWatch watch(reply.get(), limits);
+        new ReplyWatch(reply.get(), replyLimits(limits));
+        ReplyWaker waker(reply.get());
 
         while (statusOf(*reply) == 0 && !reply->isFinished()) {
-            co_await watch.next();
+            co_await waker.next();
         }
         const int status = statusOf(*reply);
         if (status == 0) {
             co_return std::nullopt; // time-out, refused connection, TLS failure
         }
         if (status >= 200 && status <= 299) {
-            std::optional<QByteArray> body = co_await readResponse(reply.get(), watch, limits.maxBodyBytes);
+            std::optional<QByteArray> body = co_await readResponse(reply.get(), waker, limits.maxBodyBytes);
             if (!body || body->isEmpty()) {
                 co_return std::nullopt;
             }
             co_return body;
         }
         if (!isRedirect(status)) {
-            co_await readResponse(reply.get(), watch, limits.maxBodyBytes);
+            co_await readResponse(reply.get(), waker, limits.maxBodyBytes);
             co_return std::nullopt;
         }
         // Qt's HTTP layer keeps only the last of several "location" headers.
         const QString location = QString::fromUtf8(reply->rawHeader("location")).trimmed();
-        co_await readResponse(reply.get(), watch, limits.maxBodyBytes);
+        co_await readResponse(reply.get(), waker, limits.maxBodyBytes);
         if (location.isEmpty()) {
             co_return std::nullopt;
         }
         const QUrl next = current.resolved(QUrl(location));
-        if (!next.isValid() || next.host().isEmpty()) {
+        if (!isFollowableRedirect(next)) {
             co_return std::nullopt;
         }
         current = next;

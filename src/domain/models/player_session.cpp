@@ -1,5 +1,6 @@
 #include "domain/models/player_session.h"
 
+#include "core/text/lower_case.h"
 #include "domain/models/iptv_entry.h"
 
 #include <QUrl>
@@ -27,7 +28,7 @@ QString alternateStreamExtensionUrl(const QString& url) {
         return {};
     }
     const QString path = uri.path(QUrl::FullyEncoded);
-    const QString lower = path.toLower();
+    const QString lower = text::lowerCased(path);
     QString newPath;
     if (lower.endsWith(QLatin1StringView(".m3u8"))) {
         newPath = path.left(path.size() - 5) + QStringLiteral(".ts");

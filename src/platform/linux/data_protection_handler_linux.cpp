@@ -82,7 +82,7 @@ QCoro::Task<void> handle(std::shared_ptr<HandlerState> state, QString method, QV
             co_return;
         }
         const KeyOutcome key = co_await obtainKey(state);
-        if (!key.ok) {
+        if (!key.ok || key.key.size() != MasterKeyStore::keySize) {
             respond(failed());
             co_return;
         }

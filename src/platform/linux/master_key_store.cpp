@@ -1,26 +1,18 @@
 #include "platform/linux/master_key_store.h"
 
 #include "core/app_error.h"
+#include "platform/linux/key_file.h"
+#include "platform/linux/secret_service_entry.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QPointer>
+#include <QDeadlineTimer>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <qcoro/qcorotimer.h>
-#include <qt6keychain/keychain.h>
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <memory>
+#include <optional>
 
 namespace solvanta::platform {
 
@@ -33,24 +25,25 @@ AppError keyError(const QString& why) {
     return AppError::fileSystem(QStringLiteral("Data protection key unavailable: ") + why);
 }
 
-// Waits for a keychain job with our own deadline. On time-out the job is left alone (it deletes
-// itself when it finally finishes): the Secret Service library may still point at it.
-QCoro::Task<bool> finishedInTime(QKeychain::Job* job, int timeoutMs) {
-    auto done = std::make_shared<bool>(false);
-    QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job*) { *done = true; });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    job->setAutoDelete(true);
-    QPointer<QKeychain::Job> guard(job);
-    job->start();
-    deadline.start(timeoutMs);
-    while (!*done && deadline.isActive()) {
-        // Poll in short steps: awaiting the job's own signal would never resume if it never came.
-        // (QCoro's signal awaiter on QTimer::timeout would bind its private tag to a null reference.)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+using ReadStatus = SecretServiceEntry::ReadStatus;
+
+// The keyring's answer as a key, nothing for "no entry" and "no service"; a failure to get an
+// answer, or an entry that is no key, throws.
+std::optional<QByteArray> keyFromKeyring(const SecretServiceEntry::ReadResult& result) {
+    switch (result.status) {
+    case ReadStatus::Found:
+        if (result.value.size() != MasterKeyStore::keySize) {
+            // A damaged entry is never replaced: the data sealed under it would be lost for good.
+            throw keyError(QStringLiteral("keyring entry is damaged"));
+        }
+        return result.value;
+    case ReadStatus::NotFound:
+    case ReadStatus::NoService:
+        return std::nullopt;
+    case ReadStatus::Failed:
+        break;
     }
-    co_return *done;
+    throw keyError(QStringLiteral("keyring did not answer"));
 }
 
 } // namespace
@@ -65,112 +58,77 @@ QString MasterKeyStore::defaultKeyFilePath() {
            QStringLiteral("/Solvanta/master.key");
 }
 
-QCoro::Task<MasterKeyStore::SecretServiceResult> MasterKeyStore::readFromSecretService(QByteArray& key) {
-    auto* job = new QKeychain::ReadPasswordJob(serviceName);
-    job->setKey(entryName);
-    job->setInsecureFallback(false);
-    // Results are copied out inside the finished handler, before the job deletes itself.
-    auto result =
-        std::make_shared<std::pair<QKeychain::Error, QByteArray>>(QKeychain::OtherError, QByteArray());
-    QObject::connect(job, &QKeychain::Job::finished, job, [result](QKeychain::Job* finished) {
-        result->first = finished->error();
-        result->second = static_cast<QKeychain::ReadPasswordJob*>(finished)->binaryData();
-    });
-    if (!co_await finishedInTime(job, m_options.secretServiceTimeoutMs)) {
-        co_return SecretServiceResult::Unavailable;
-    }
-    if (result->first == QKeychain::NoError && result->second.size() == keySize) {
-        key = result->second;
-        OPENSSL_cleanse(result->second.data(), static_cast<size_t>(result->second.size()));
-        co_return SecretServiceResult::Found;
-    }
-    co_return result->first == QKeychain::EntryNotFound ? SecretServiceResult::NotFound
-                                                        : SecretServiceResult::Unavailable;
-}
-
-QCoro::Task<bool> MasterKeyStore::writeToSecretService(const QByteArray& key) {
-    auto* job = new QKeychain::WritePasswordJob(serviceName);
-    job->setKey(entryName);
-    job->setInsecureFallback(false);
-    job->setBinaryData(key);
-    auto error = std::make_shared<QKeychain::Error>(QKeychain::OtherError);
-    QObject::connect(job, &QKeychain::Job::finished, job,
-                     [error](QKeychain::Job* finished) { *error = finished->error(); });
-    if (!co_await finishedInTime(job, m_options.secretServiceTimeoutMs)) {
-        co_return false;
-    }
-    co_return *error == QKeychain::NoError;
-}
-
-QByteArray MasterKeyStore::readKeyFile() const {
-    QFile file(m_keyFilePath);
-    if (!file.exists()) {
-        return {};
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw keyError(QStringLiteral("key file cannot be read"));
-    }
-    QByteArray key = file.read(keySize + 1);
-    if (key.size() != keySize) {
-        // A damaged key file is never replaced: the data sealed under it would be lost for good.
-        throw keyError(QStringLiteral("key file is damaged"));
-    }
-    return key;
-}
-
-QByteArray MasterKeyStore::createKeyFile(const QByteArray& key) const {
-    const QString folder = QFileInfo(m_keyFilePath).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        throw keyError(QStringLiteral("config folder cannot be created"));
-    }
-    const QByteArray nativePath = QFile::encodeName(m_keyFilePath);
-    const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) {
-            // Another process made it first; use that one.
-            return readKeyFile();
-        }
-        throw keyError(QStringLiteral("key file cannot be created"));
-    }
-    const ssize_t written = ::write(fd, key.constData(), static_cast<size_t>(key.size()));
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (written != key.size() || !synced) {
-        ::unlink(nativePath.constData());
-        throw keyError(QStringLiteral("key file cannot be written"));
-    }
-    return key;
-}
-
 QCoro::Task<QByteArray> MasterKeyStore::key() {
-    if (!m_cached.isEmpty()) {
-        co_return m_cached;
-    }
-    QByteArray key;
-    SecretServiceResult secretService = SecretServiceResult::Unavailable;
-    if (m_options.useSecretService) {
-        secretService = co_await readFromSecretService(key);
-    }
-    if (secretService != SecretServiceResult::Found) {
-        key = readKeyFile();
-    }
-    if (key.isEmpty()) {
-        QByteArray fresh(keySize, Qt::Uninitialized);
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(fresh.data()), keySize) != 1) {
-            throw keyError(QStringLiteral("no random bytes"));
+    if (m_cached.size() != keySize) {
+        QByteArray found = co_await lookUp();
+        if (found.size() != keySize) {
+            throw keyError(QStringLiteral("key has the wrong length"));
         }
-        if (secretService == SecretServiceResult::NotFound && co_await writeToSecretService(fresh)) {
-            key = fresh;
-        } else {
-            key = createKeyFile(fresh);
+        // Another call may have finished first while this one waited; keep the first key.
+        if (m_cached.size() != keySize) {
+            m_cached = found;
         }
-        OPENSSL_cleanse(fresh.data(), static_cast<size_t>(fresh.size()));
-    }
-    // Another call may have finished first while this one waited; keep the first key.
-    if (m_cached.isEmpty()) {
-        m_cached = key;
+        OPENSSL_cleanse(found.data(), static_cast<size_t>(found.size()));
     }
     co_return m_cached;
+}
+
+QCoro::Task<QByteArray> MasterKeyStore::lookUp() {
+    const SecretServiceEntry keyring(serviceName, entryName, m_options.secretServiceTimeoutMs);
+    bool keyringAnswered = false;
+    if (m_options.useSecretService) {
+        const SecretServiceEntry::ReadResult read = co_await keyring.read();
+        if (std::optional<QByteArray> key = keyFromKeyring(read)) {
+            co_return *key;
+        }
+        keyringAnswered = read.status == ReadStatus::NotFound;
+    }
+    // A key file from a run without keyring stays the key, also once a keyring appears.
+    const KeyFile file(m_keyFilePath, keySize);
+    if (std::optional<QByteArray> key = file.read()) {
+        co_return *key;
+    }
+    co_return co_await makeFirstKey(keyringAnswered);
+}
+
+QCoro::Task<QByteArray> MasterKeyStore::makeFirstKey(bool keyringAnswered) {
+    // One process at a time: a second first run waits here and then finds the first one's key.
+    const QDeadlineTimer deadline(m_options.creationLockTimeoutMs);
+    std::optional<KeyCreationLock> lock = KeyCreationLock::tryAcquire(m_keyFilePath);
+    while (!lock) {
+        if (deadline.hasExpired()) {
+            throw keyError(QStringLiteral("another start is making the key"));
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        lock = KeyCreationLock::tryAcquire(m_keyFilePath);
+    }
+    const SecretServiceEntry keyring(serviceName, entryName, m_options.secretServiceTimeoutMs);
+    if (keyringAnswered) {
+        if (std::optional<QByteArray> key = keyFromKeyring(co_await keyring.read())) {
+            co_return *key;
+        }
+    }
+    const KeyFile file(m_keyFilePath, keySize);
+    if (std::optional<QByteArray> key = file.read()) {
+        co_return *key;
+    }
+
+    QByteArray fresh(keySize, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(fresh.data()), keySize) != 1) {
+        throw keyError(QStringLiteral("no random bytes"));
+    }
+    QByteArray key;
+    // The keyring showed neither an open nor a locked entry, so storing can replace nothing. When it
+    // does not store in time (a new keyring's password prompt is still open, no default collection),
+    // the key file takes the same key; should the keyring store it later, both hold one key.
+    if (keyringAnswered && co_await keyring.write(fresh)) {
+        key = fresh;
+    }
+    if (key.isEmpty()) {
+        key = file.create(fresh);
+    }
+    OPENSSL_cleanse(fresh.data(), static_cast<size_t>(fresh.size()));
+    co_return key;
 }
 
 } // namespace solvanta::platform

@@ -8,15 +8,19 @@
 namespace solvanta::platform {
 
 // The per-user 256-bit key that seals the data files on Linux. It lives in the desktop Secret
-// Service when one answers, otherwise in a key file only the user can read. Found in either place
-// it is reused; otherwise it is made once and stored in the first place that takes it.
+// Service when one runs, otherwise in a key file only the user can read. Found in either place it
+// is reused. A new key is made only when the keyring answered that it holds no entry, or when there
+// is no Secret Service at all; a keyring that does not answer in time, refuses, or is locked fails
+// the lookup, and the next call asks again (so a retry after unlocking finds the key).
 class MasterKeyStore {
 public:
     struct Options {
         bool useSecretService = true;
-        // Each Secret Service job gets this long; a service that holds the bus name but never
+        // Each Secret Service call gets this long; a service that holds the bus name but never
         // answers would otherwise stall every seal for close to a minute.
         int secretServiceTimeoutMs = 3000;
+        // How long a first run waits while another process is making the key.
+        int creationLockTimeoutMs = 10000;
         // Empty: "Solvanta/master.key" in the user's config folder ($XDG_CONFIG_HOME, ~/.config).
         QString keyFilePath;
     };
@@ -25,19 +29,17 @@ public:
 
     explicit MasterKeyStore(Options options);
 
-    // The key, from memory after the first success. Throws AppError when no key can be had,
-    // for example an unreadable or damaged key file (which is never replaced).
+    // The key, from memory after the first success; always keySize bytes. Throws AppError when no
+    // key can be had now: a keyring that failed to answer, a damaged keyring entry or key file
+    // (never replaced), a key file of another user.
     QCoro::Task<QByteArray> key();
 
     QString keyFilePath() const { return m_keyFilePath; }
     static QString defaultKeyFilePath();
 
 private:
-    enum class SecretServiceResult { Found, NotFound, Unavailable };
-    QCoro::Task<SecretServiceResult> readFromSecretService(QByteArray& key);
-    QCoro::Task<bool> writeToSecretService(const QByteArray& key);
-    QByteArray readKeyFile() const;                        // empty when the file does not exist
-    QByteArray createKeyFile(const QByteArray& key) const; // returns the key that is in the file now
+    QCoro::Task<QByteArray> lookUp();
+    QCoro::Task<QByteArray> makeFirstKey(bool keyringAnswered);
 
     Options m_options;
     QString m_keyFilePath;

@@ -2,13 +2,18 @@
 #include "core/storage/app_data_directory.h"
 #include "core/storage/atomic_file_writer.h"
 #include "support/await_task.h"
+#include "support/child_run.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
 #include <qcoro/qcorotimer.h>
+
+#include <sys/stat.h>
 
 using namespace solvanta;
 
@@ -16,6 +21,11 @@ namespace {
 
 QStringList leftovers(const QString& dir) {
     return QDir(dir).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+}
+
+unsigned modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
 QCoro::Task<void> sleepFor(int ms) {
@@ -143,6 +153,79 @@ private slots:
         QCOMPARE(test::TempDataDir::readFile(a), QByteArray("slow"));
         QCOMPARE(test::TempDataDir::readFile(b), QByteArray("late"));
         QCOMPARE(AtomicFileWriter::pendingPathCount(), 0);
+    }
+
+    // A save reported as done survives a power cut only once the folder holding the new entry is
+    // flushed too: the trace of a real write shows the rename and then the folder's fsync.
+    void theFolderIsFlushedAfterTheRename() {
+        if (!test::childValue().isEmpty()) {
+            test::awaitTask(AtomicFileWriter::write(test::childValue(), QByteArray("durable")));
+            return;
+        }
+        test::TempDataDir dir;
+        const QString target = dir.root() + QStringLiteral("/saved/file.json");
+        const auto trace = test::traceChild(QString::fromLatin1(QTest::currentTestFunction()), target,
+                                            QStringLiteral("rename,renameat,renameat2,fsync"));
+        if (!trace) {
+            QSKIP("strace is not installed");
+        }
+        QCOMPARE(test::TempDataDir::readFile(target), QByteArray("durable"));
+        QVERIFY2(test::folderFlushedAfterPlacing(*trace, target), qPrintable(trace->join(u'\n')));
+    }
+
+    // Options for a file whose place the user chose (the backup export).
+    void userChosenPlaces() {
+        test::TempDataDir dir;
+        AtomicWriteOptions chosen;
+        chosen.createFolders = false;
+        chosen.ownerOnly = true;
+        chosen.followLinks = true;
+
+        // A chain of links stays; the file at its end is replaced, in its own folder, as 0600.
+        const QString real = dir.root() + QStringLiteral("/real/data.bin");
+        test::TempDataDir::writeFile(real, "old");
+        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        const QString middle = dir.root() + QStringLiteral("/middle.bin");
+        const QString first = dir.root() + QStringLiteral("/links/first.bin");
+        QVERIFY(QFile::link(QStringLiteral("real/data.bin"), middle));
+        QVERIFY(QDir().mkpath(dir.root() + QStringLiteral("/links")));
+        QVERIFY(QFile::link(QStringLiteral("../middle.bin"), first));
+        test::awaitTask(AtomicFileWriter::write(first, QByteArray("new"), chosen));
+        QVERIFY(QFileInfo(first).isSymLink() && QFileInfo(middle).isSymLink());
+        QCOMPARE(test::TempDataDir::readFile(real), QByteArray("new"));
+        QCOMPARE(modeOf(real), 0600u);
+        QVERIFY(leftovers(dir.root() + QStringLiteral("/real")).isEmpty());
+
+        // A link that leads nowhere yet: the file is made where it points.
+        const QString dangling = dir.root() + QStringLiteral("/dangling.bin");
+        QVERIFY(QFile::link(QStringLiteral("real/later.bin"), dangling));
+        test::awaitTask(AtomicFileWriter::write(dangling, QByteArray("later"), chosen));
+        QVERIFY(QFileInfo(dangling).isSymLink());
+        QCOMPARE(test::TempDataDir::readFile(dir.root() + QStringLiteral("/real/later.bin")),
+                 QByteArray("later"));
+
+        // A missing folder fails and is not made; a loop of links fails.
+        const auto failure = [&](const QString& target) {
+            try {
+                test::awaitTask(AtomicFileWriter::write(target, QByteArray("x"), chosen));
+            } catch (const AppError& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        QCOMPARE(failure(dir.root() + QStringLiteral("/missing/file.bin")),
+                 QStringLiteral("The folder does not exist"));
+        QVERIFY(!QFileInfo::exists(dir.root() + QStringLiteral("/missing")));
+        QVERIFY(QFile::link(QStringLiteral("loop-b"), dir.root() + QStringLiteral("/loop-a")));
+        QVERIFY(QFile::link(QStringLiteral("loop-a"), dir.root() + QStringLiteral("/loop-b")));
+        QCOMPARE(failure(dir.root() + QStringLiteral("/loop-a")),
+                 QStringLiteral("Too many levels of symbolic links"));
+        QCOMPARE(AtomicFileWriter::pendingPathCount(), 0);
+
+        // The data files keep their behaviour: folders are made, a link at the target is replaced.
+        const QString data = dir.root() + QStringLiteral("/made/on/the/way.json");
+        test::awaitTask(AtomicFileWriter::write(data, QByteArray("{}")));
+        QCOMPARE(test::TempDataDir::readFile(data), QByteArray("{}"));
     }
 };
 

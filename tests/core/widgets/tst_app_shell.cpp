@@ -273,6 +273,28 @@ private slots:
         r.go(QStringLiteral("/movies/3"));
         QTest::mouseClick(m_window.get(), Qt::BackButton, Qt::NoModifier, QPoint(600, 300));
         QTRY_COMPARE(r.location(), QStringLiteral("/movies"));
+        r.go(QStringLiteral("/movies/3"));
+        QTest::keyClick(m_window.get(), Qt::Key_Back);
+        QTRY_COMPARE(r.location(), QStringLiteral("/movies"));
+    }
+
+    // Backspace never navigates. StandardKey.Back includes it on Windows only, so the keys are
+    // checked as written too: every one is spelled out and none is Backspace.
+    void backspaceIsNoBackRequest() {
+        QVERIFY(open(1280));
+        AppRouter& r = AppRouter::instance();
+        r.go(QStringLiteral("/settings"));
+        QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+        QTest::qWait(50);
+        QCOMPARE(r.location(), QStringLiteral("/settings"));
+        QObject* shortcut = findObject(QStringLiteral("backShortcut"));
+        QVERIFY(shortcut);
+        QStringList keys;
+        for (const QVariant& sequence : shortcut->property("sequences").toList()) {
+            QCOMPARE(sequence.typeId(), QMetaType::QString);
+            keys << QKeySequence(sequence.toString()).toString(QKeySequence::PortableText);
+        }
+        QCOMPARE(keys, (QStringList{QStringLiteral("Alt+Left"), QStringLiteral("Back")}));
     }
 
     void arabicMirrorsTheFrameButNotTheLogo() {

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QQmlComponent>
@@ -14,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -252,6 +254,31 @@ private slots:
         m_server->setRoute("/x", answer);
         m_server->setRoute("/img.png", png());
         QVERIFY(!fetch(address(QStringLiteral("/x"))));
+        QCOMPARE(m_server->requestCount(), 1);
+    }
+
+    // A redirect only leads to http or https: a picture that a server points to on the local disk,
+    // in a data address or on another protocol is never loaded, however readable it would be.
+    void redirectsOnlyToHttp_data() {
+        QTest::addColumn<QByteArray>("location");
+        QTest::newRow("file") << QByteArray("file://%1");
+        QTest::newRow("file with host") << QByteArray("file://127.0.0.1%1");
+        QTest::newRow("data") << QByteArray("data:image/png;base64,%2");
+        QTest::newRow("ftp") << QByteArray("ftp://127.0.0.1:%3/img.png");
+    }
+    void redirectsOnlyToHttp() {
+        QFETCH(QByteArray, location);
+        QTemporaryDir dir;
+        const QString local = dir.filePath(QStringLiteral("img.png"));
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes());
+        file.close();
+        location.replace("%1", local.toUtf8())
+            .replace("%2", pngBytes().toBase64())
+            .replace("%3", QByteArray::number(m_server->port()));
+        m_server->setRoute("/moved.png", HttpResponse::redirect(location));
+        QVERIFY(!fetch(address(QStringLiteral("/moved.png"))));
         QCOMPARE(m_server->requestCount(), 1);
     }
 

@@ -1,3 +1,4 @@
+#include "core/text/credential_masking.h"
 #include "features/catalog/data/catalog_store.h"
 #include "features/catalog/presentation/catalog_controller.h"
 #include "features/playlists/data/playlist_store.h"
@@ -136,6 +137,27 @@ private slots:
         QCOMPARE(controller.processed(), 2);
     }
 
+    // A visible import is overtaken by a switch whose cache cannot be read: nothing is left to end
+    // the loading view, so the switch ends it.
+    void anOvertakingUnreadableCacheEndsTheLoadingView() {
+        m_server->setRoute("/old.m3u",
+                           test::HttpResponse::withStatus(200, m3u("old", 3)).withHeaderDelay(1500));
+        savePlaylists({playlist("old", m_server->url("/old.m3u"))});
+        CatalogController controller;
+        QTRY_VERIFY(controller.loading());
+        QVERIFY(m_server->waitForRequests(1));
+        savePlaylists(
+            {playlist("old", m_server->url("/old.m3u"), false), playlist("new", m_server->url("/new.m3u"))});
+        test::TempDataDir::writeFile(CatalogStore::fileFor(QStringLiteral("new")),
+                                     QByteArray("Solvanta-DPAPI-v1:") + QByteArray(90, 'q').toBase64());
+        test::awaitTask(controller.loadActivePlaylist());
+        QVERIFY(!controller.loading());
+        QTest::qWait(2000); // the overtaken import ends meanwhile and changes nothing
+        QVERIFY(!controller.loading());
+        QVERIFY(controller.state().entries.isEmpty());
+        QCOMPARE(m_server->requestCount(), 1);
+    }
+
     void aFailedRefreshKeepsTheEntries() {
         m_server->setRoute("/p1.m3u", test::HttpResponse::withStatus(404));
         savePlaylists({playlist("p1", m_server->url("/p1.m3u"))});
@@ -148,6 +170,24 @@ private slots:
         QVERIFY(controller.state().error.has_value());
         QVERIFY(!controller.errorText().isEmpty());
         QCOMPARE(ids(controller.state().entries), QStringList{"p1:a"});
+    }
+
+    // The error names the address that failed, with the account's user name and password hidden.
+    void aFailedImportShowsTheAddressWithoutCredentials() {
+        const QString source =
+            m_server->url("/get.php?username=me-user&password=s3cret-pw&type=m3u_plus&output=ts");
+        savePlaylists({playlist("p1", source)});
+        CatalogController controller(CatalogController::defaultSources(), false);
+        test::awaitTask(controller.load());
+        test::awaitTask(controller.refresh());
+        const QString error = controller.state().error.value_or(QString());
+        QVERIFY2(error.startsWith(QStringLiteral("HTTP 404 (")) &&
+                     error.contains(QStringLiteral("/get.php?")),
+                 qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("s3cret-pw")) && !error.contains(QStringLiteral("me-user")),
+                 qPrintable(error));
+        QVERIFY(error.contains(text::kMaskedCredential));
+        QVERIFY(m_server->requestsTo("/get.php").value(0).query.contains("password=s3cret-pw"));
     }
 
     void derivedListsShareTheEntriesAndFollowARefresh() {

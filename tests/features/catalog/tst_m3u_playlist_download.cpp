@@ -106,6 +106,26 @@ private slots:
         QCOMPARE(server.requestCount(), 2);
     }
 
+    // Every attempt has the size cap and the stall limit; when all fail on one of them, that
+    // failure is what the caller sees.
+    void sizeCapAndStallLimit() {
+        QCOMPARE(kM3uAttemptLimits.maxBodyBytes, qint64(256) * 1024 * 1024);
+        QCOMPARE(kM3uAttemptLimits.stall, std::chrono::milliseconds(30000));
+        LoopbackHttpServer server;
+        server.setRoute(
+            "/endless.m3u",
+            HttpResponse::ok(QByteArray(1024 * 1024, '#')).withSlowBody(16 * 1024, 0).withChunkedBody());
+        server.setRoute("/silent.m3u", HttpResponse::ok({}).withHeader("Content-Length", "10"));
+        HttpGetLimits limits = kM3uAttemptLimits;
+        limits.maxBodyBytes = 256 * 1024;
+        QCOMPARE(failureOf(openM3uUrl(QUrl(server.url("/endless.m3u")), limits)).message(),
+                 bodyTooLargeMessage(limits.maxBodyBytes));
+        QCOMPARE(server.requestCount(), 4);
+        limits.stall = std::chrono::milliseconds(300);
+        QCOMPARE(failureOf(openM3uUrl(QUrl(server.url("/silent.m3u")), limits)).message(),
+                 stallTimeoutMessage(limits.stall));
+    }
+
     void connectLimitStrikes() {
         // A listener that never accepts, its queue filled: further connection attempts hang.
         const int listener = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -3,6 +3,7 @@
 #include "support/await_task.h"
 #include "support/loopback_http_server.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
@@ -108,10 +109,20 @@ private slots:
         QTest::newRow("closed without answer") << QByteArray("/drop.ts");
         QTest::newRow("redirect to a refused port") << QByteArray("/to-refused.ts");
         QTest::newRow("connection refused") << QByteArray("refused");
+        // Only http and https are followed: the player must not be sent to a local file or share.
+        QTest::newRow("redirect to a local file") << QByteArray("/to-file.ts");
+        QTest::newRow("redirect to a file on a host") << QByteArray("/to-share.ts");
+        QTest::newRow("redirect to data") << QByteArray("/to-data.ts");
+        QTest::newRow("redirect to ftp") << QByteArray("/to-ftp.ts");
     }
     void keepsTheAddressOnFailure() {
         QFETCH(QByteArray, path);
         m_server->setRoute("/drop.ts", test::HttpResponse::closeConnection());
+        m_server->setRoute("/to-file.ts", test::HttpResponse::redirect(
+                                              "file://" + QCoreApplication::applicationFilePath().toUtf8()));
+        m_server->setRoute("/to-share.ts", test::HttpResponse::redirect("file://127.0.0.1/share/stream.ts"));
+        m_server->setRoute("/to-data.ts", test::HttpResponse::redirect("data:video/mp2t;base64,R0dH"));
+        m_server->setRoute("/to-ftp.ts", test::HttpResponse::redirect("ftp://127.0.0.1/stream.ts"));
         QString address = m_server->url(QString::fromLatin1(path));
         {
             test::LoopbackHttpServer closed;

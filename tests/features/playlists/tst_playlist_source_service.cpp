@@ -147,6 +147,35 @@ private slots:
         }
     }
 
+    // A value only a JavaScript reader holds, in a field nobody reads, neither costs the count nor
+    // sends the test to the export; the login answer may carry one too.
+    void countsListsWithValuesOutOfRange_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("1e400") << QByteArray("1e400");
+        QTest::newRow("-2^63-1") << QByteArray("-9223372036854775809");
+        QTest::newRow("30 digits") << QByteArray("123456789012345678901234567890");
+        QTest::newRow("lone surrogate") << QByteArray("\"\\ud800\"");
+    }
+    void countsListsWithValuesOutOfRange() {
+        QFETCH(QByteArray, value);
+        LoopbackHttpServer server;
+        server.setRoute("/player_api.php", [value](const HttpRequest& request) {
+            if (request.query.contains("action=get_live_streams")) {
+                return HttpResponse::ok("[{\"stream_id\":1,\"rating\":" + value + "},{\"stream_id\":2}]");
+            }
+            if (request.query.contains("action=")) {
+                return HttpResponse::ok("[{\"series_id\":" + value + "}]");
+            }
+            return HttpResponse::ok("{\"user_info\":{\"auth\":1,\"max_connections\":" + value +
+                                    "},\"server_info\":{\"timestamp_now\":" + value + "}}");
+        });
+        const PlaylistTestResult result =
+            runTest(PlaylistType::xtream, server.url("/"), QStringLiteral("u"), QStringLiteral("p"));
+        QCOMPARE(result.message,
+                 QStringLiteral("Xtream-Zugang erfolgreich: 4 Inhalte (2 Live, 1 Filme, 1 Serien)."));
+        QVERIFY(server.requestsTo("/get.php").isEmpty());
+    }
+
     void xtreamHtmlAnswerFallsBackToTheExport() {
         LoopbackHttpServer server;
         server.setRoute("/player_api.php", HttpResponse::ok("<html><body>Login</body></html>", "text/html"));

@@ -1,6 +1,8 @@
+#include "core/storage/atomic_file_writer.h"
 #include "features/playlists/data/playlist_store.h"
 #include "features/playlists/presentation/playlists_controller.h"
 #include "support/await_task.h"
+#include "support/backup_fixtures.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_data_dir.h"
 #include "support/test_sealing.h"
@@ -84,17 +86,18 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, state);
         TempDataDir dir;
+        const QString path = dir.file(PlaylistStore::fileName);
         if (file != u"-") {
-            awaitTask(PlaylistStore::save(parseFlags(file)));
+            // Stored plain, as before sealing: only a rewrite by the start seals it.
+            TempDataDir::writeFile(path, PlaylistStore::encode(parseFlags(file)));
         }
         PlaylistsController controller;
         waitLoaded(controller);
         QCOMPARE(flags(controller.state()), state);
-        // The rewrite is queued before anything else; a later save of the same file waits for it.
-        awaitTask(
-            controller.setActive(controller.state().isEmpty() ? QString() : controller.state()[0].id()));
-        QVERIFY(QFileInfo::exists(dir.file(PlaylistStore::fileName)));
-        QCOMPARE(flags(stored()), flags(controller.state()));
+        // Nothing but the start writes the file here.
+        QTRY_VERIFY_WITH_TIMEOUT(TempDataDir::readFile(path).startsWith("Solvanta-DPAPI-v1:"), 10000);
+        awaitTask(AtomicFileWriter::flush());
+        QCOMPARE(flags(stored()), state);
     }
 
     void operations_data() {
@@ -169,16 +172,34 @@ private slots:
         QCOMPARE(flags(stored()), QStringLiteral("a1,c0"));
     }
 
+    void unreadableFileIsNeverReplaced_data() {
+        QTest::addColumn<Operation>("operation");
+        QTest::newRow("add") << Operation(
+            [](PlaylistsController& c) { return c.add(makePlaylist("n", true)); });
+        QTest::newRow("update") << Operation(
+            [](PlaylistsController& c) { return c.update(makePlaylist("7", true)); });
+        QTest::newRow("remove") << Operation([](PlaylistsController& c) { return c.remove("7"); });
+        QTest::newRow("set active") << Operation([](PlaylistsController& c) { return c.setActive("7"); });
+    }
+    // A change after a failed start-up read fails with the read's error: saved, it would replace
+    // the user's playlists; kept in memory, it would vanish at the next start without a word.
     void unreadableFileIsNeverReplaced() {
+        QFETCH(Operation, operation);
         TempDataDir dir;
         const QString path = dir.file(PlaylistStore::fileName);
-        TempDataDir::writeFile(path, "[{\"id\": 7}]");
+        const QByteArray unreadable("[{\"id\": 7}]");
+        TempDataDir::writeFile(path, unreadable);
+        const QString loadError = appErrorMessage([] { stored(); });
+        QVERIFY(!loadError.isEmpty());
         PlaylistsController controller;
         waitLoaded(controller);
         QVERIFY(controller.state().isEmpty());
-        awaitTask(controller.add(makePlaylist("n", true)));
-        QCOMPARE(flags(controller.state()), QStringLiteral("n1"));
-        QCOMPARE(TempDataDir::readFile(path), QByteArray("[{\"id\": 7}]"));
+        QSignalSpy changes(&controller, &PlaylistsController::stateChanged);
+        QCOMPARE(appErrorMessage([&] { awaitTask(operation(controller)); }), loadError);
+        QVERIFY(controller.state().isEmpty());
+        QCOMPARE(changes.size(), 0);
+        awaitTask(AtomicFileWriter::flush());
+        QCOMPARE(TempDataDir::readFile(path), unreadable);
     }
 
     void staleRetestIsDropped() {

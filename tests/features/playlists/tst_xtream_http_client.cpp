@@ -4,10 +4,13 @@
 #include "features/playlists/data/xtream_url_builder.h"
 #include "support/await_task.h"
 #include "support/loopback_http_server.h"
+#include "support/recording_curl.h"
 #include "support/temp_data_dir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,23 +73,6 @@ private:
         return QDir(m_tmp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
     }
 
-    // A folder with a `curl` that records its arguments and standard input, then runs the real curl.
-    QString makeRecordingCurl(QTemporaryDir& dir) const {
-        const QString realCurl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-        const QString script = dir.filePath(QStringLiteral("curl"));
-        QFile file(script);
-        if (!file.open(QIODevice::WriteOnly)) {
-            return {};
-        }
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" +
-                   dir.filePath(QStringLiteral("argv.txt")).toUtf8() + "\"\ncat /proc/$$/cmdline > \"" +
-                   dir.filePath(QStringLiteral("cmdline.txt")).toUtf8() + "\"\nexec \"" + realCurl.toUtf8() +
-                   "\" \"$@\"\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return dir.path();
-    }
-
 private slots:
     void initTestCase() {
         QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty());
@@ -111,10 +97,9 @@ private slots:
     }
 
     void curlNeverSeesSecretsInItsArguments() {
-        QTemporaryDir bin;
-        const QString folder = makeRecordingCurl(bin);
-        QVERIFY(!folder.isEmpty());
-        ScopedEnv path("PATH", (folder + u':' + qEnvironmentVariable("PATH")).toUtf8());
+        RecordingCurl curl;
+        QVERIFY(curl.isValid());
+        ScopedEnv path("PATH", curl.path());
         LoopbackHttpServer server;
         server.setRoute("/player_api.php", HttpResponse::ok("[]"));
         const QUrl uri = xtreamPlayerApiUri(server.baseUrl(), QStringLiteral("secret-user"),
@@ -123,15 +108,125 @@ private slots:
         // The request carried the account, so curl read it from its config.
         QCOMPARE(server.requests().value(0).query,
                  QByteArray("username=secret-user&password=Secret+Pass%2F1&action=get_series"));
-        const QByteArray argv = TempDataDir::readFile(bin.filePath(QStringLiteral("argv.txt")));
-        const QByteArray cmdline = TempDataDir::readFile(bin.filePath(QStringLiteral("cmdline.txt")));
-        QVERIFY(argv.startsWith("-L\n-sS\n--max-time\n35\n-K\n-\n-o\n"));
+        const QByteArray argv = curl.arguments();
+        const QByteArray cmdline = curl.commandLine();
+        // "-q" first: no configuration file of the user is read; the address is taken literally.
+        QVERIFY2(argv.startsWith("-q\n-L\n-sS\n--globoff\n--proto\n=http,https\n--proto-redir\n=http,https\n"
+                                 "--max-time\n35\n--speed-limit\n1\n--speed-time\n30\n"
+                                 "--max-filesize\n268435456\n-K\n-\n-o\n"),
+                 argv.constData());
         QVERIFY(argv.endsWith("\n-w\n%{http_code}\n"));
         for (const QByteArray& secret : {QByteArray("secret-user"), QByteArray("Secret"),
                                          QByteArray("player_api"), QByteArray("127.0.0.1")}) {
             QVERIFY2(!argv.contains(secret), argv.constData());
             QVERIFY(!cmdline.contains(secret));
         }
+    }
+
+    // A ~/.curlrc (or one in the configuration folder) could add options to every download: an
+    // "include" turns the body into headers and body, a trace writes the address with the password
+    // to a file. curl must not read it; the first run shows that this one would be read.
+    void curlIgnoresTheUsersConfiguration() {
+        QTemporaryDir home;
+        QFile curlrc(home.filePath(QStringLiteral(".curlrc")));
+        QVERIFY(curlrc.open(QIODevice::WriteOnly));
+        curlrc.write("header = \"X-From-Curlrc: yes\"\ninclude\n");
+        curlrc.close();
+        ScopedEnv homeEnv("HOME", home.path().toUtf8());
+        ScopedEnv configEnv("XDG_CONFIG_HOME", home.path().toUtf8());
+        ScopedEnv curlHome("CURL_HOME", home.path().toUtf8());
+        LoopbackHttpServer server;
+        server.setRoute("/player_api.php", HttpResponse::ok("[3]"));
+
+        QProcess plain;
+        plain.start(
+            QStandardPaths::findExecutable(QStringLiteral("curl")),
+            {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), server.baseUrl()});
+        QVERIFY(plain.waitForFinished(10000));
+        QCOMPARE(server.requests().value(0).header("X-From-Curlrc"), QByteArray("yes"));
+
+        QCOMPARE(awaitTask(XtreamHttpClient().downloadWithCurl(apiUri(server))), QStringLiteral("[3]"));
+        QCOMPARE(server.requestCount(), 2);
+        QVERIFY(!server.requests()[1].hasHeader("X-From-Curlrc"));
+    }
+
+    // Every body is capped, on both paths, whether its size is announced, chunked or endless; the
+    // body file goes on every path (cleanup checks the temporary folder).
+    void bodyCap_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("announced") << "announced";
+        QTest::newRow("chunked") << "chunked";
+        QTest::newRow("endless") << "endless";
+        QTest::newRow("chunked in many pieces") << "chunked pieces";
+    }
+    void bodyCap() {
+        QFETCH(QString, kind);
+        LoopbackHttpServer server;
+        HttpResponse response = HttpResponse::ok(QByteArray(300 * 1024, '1'));
+        if (kind.startsWith(u"endless")) {
+            response = HttpResponse::endlessBody(64 * 1024);
+        }
+        if (kind == u"chunked pieces") {
+            response = HttpResponse::ok(QByteArray(2 * 1024 * 1024, '1')).withSlowBody(16 * 1024, 0);
+        }
+        if (kind.contains(u"chunked")) {
+            response.withChunkedBody();
+        }
+        server.setRoute("/player_api.php", response);
+        XtreamHttpClient::Limits limits;
+        limits.maxBodyBytes = 256 * 1024;
+        const XtreamHttpClient client(limits);
+        const QString message = QStringLiteral("Antwort zu groß (mehr als 262144 Bytes).");
+        QCOMPARE(failureOf(client.downloadWithCurl(apiUri(server))), message);
+        QCOMPARE(failureOf(client.downloadDirect(apiUri(server))), message);
+        QCOMPARE(failureOf(client.downloadText(apiUri(server))), message);
+    }
+
+    // No byte for the stall limit fails both paths: a server that answers nothing, and one that
+    // sends its head and then nothing. curl counts whole seconds.
+    void stallLimit_data() {
+        QTest::addColumn<bool>("sendsHead");
+        QTest::newRow("nothing at all") << false;
+        QTest::newRow("head, then nothing") << true;
+    }
+    void stallLimit() {
+        QFETCH(bool, sendsHead);
+        LoopbackHttpServer server;
+        server.setRoute("/player_api.php", sendsHead ? HttpResponse::ok({}).withHeader("Content-Length", "50")
+                                                     : HttpResponse::ok("[]").withHeaderDelay(20000));
+        XtreamHttpClient::Limits limits;
+        limits.stall = std::chrono::seconds(1);
+        const XtreamHttpClient client(limits);
+        const QString message = QStringLiteral("Zeitüberschreitung: keine Daten seit 1 Sekunde.");
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(failureOf(client.downloadWithCurl(apiUri(server))), message);
+        QVERIFY2(clock.elapsed() < 10000, QByteArray::number(clock.elapsed()));
+        clock.restart();
+        QCOMPARE(failureOf(client.downloadDirect(apiUri(server))), message);
+        QVERIFY2(clock.elapsed() >= 950 && clock.elapsed() < 10000, QByteArray::number(clock.elapsed()));
+    }
+
+    // A redirect to anything but http or https fails both paths; the target is never read.
+    void redirectsOnlyToHttp_data() {
+        QTest::addColumn<QByteArray>("location");
+        QTest::newRow("file") << QByteArray("file://%1");
+        QTest::newRow("ftp") << QByteArray("ftp://127.0.0.1:1/x");
+        QTest::newRow("data") << QByteArray("data:application/json,[9]");
+    }
+    void redirectsOnlyToHttp() {
+        QFETCH(QByteArray, location);
+        QTemporaryDir dir;
+        const QString local = dir.filePath(QStringLiteral("local.json"));
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[9]");
+        file.close();
+        LoopbackHttpServer server;
+        server.setRoute("/player_api.php", HttpResponse::redirect(location.replace("%1", local.toUtf8())));
+        const XtreamHttpClient client;
+        QVERIFY(failureOf(client.downloadWithCurl(apiUri(server))).startsWith(QStringLiteral("curl: (1)")));
+        QCOMPARE(failureOf(client.downloadText(apiUri(server))), kRedirectRefusedMessage.toString());
     }
 
     void statusRules_data() {
@@ -217,11 +312,11 @@ private slots:
     }
 
     void addressWithoutSchemeStartsNoProcess() {
-        QTemporaryDir bin;
-        ScopedEnv path("PATH", (makeRecordingCurl(bin) + u':' + qEnvironmentVariable("PATH")).toUtf8());
+        RecordingCurl curl;
+        ScopedEnv path("PATH", curl.path());
         const QUrl relative(QStringLiteral("player_api.php?username=a&password=b"));
         QVERIFY(!failureOf(XtreamHttpClient().downloadText(relative)).isEmpty());
-        QVERIFY(!QFile::exists(bin.filePath(QStringLiteral("argv.txt"))));
+        QVERIFY(!curl.wasStarted());
     }
 
     void timeLimits() {

@@ -332,6 +332,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("http error") << 500 << QByteArray("{}") << "HTTP 500";
         QTest::newRow("broken json") << 200 << QByteArray("{\"episodes\": {") << "";
+        QTest::newRow("answer over the size cap")
+            << 200 << QByteArray(64 * 1024 + 1, ' ') << "Antwort zu groß";
     }
     void failuresReachTheCaller() {
         QFETCH(int, status);
@@ -340,7 +342,9 @@ private slots:
         Fixture fx;
         fx.savePlaylists({fx.xtreamPlaylist()});
         fx.server.setRoute(kApiPath, test::HttpResponse::withStatus(status, body));
-        const XtreamSeriesEpisodeService service;
+        XtreamHttpClient::Limits limits;
+        limits.maxBodyBytes = 64 * 1024;
+        const XtreamSeriesEpisodeService service{XtreamHttpClient(limits)};
         try {
             test::awaitTask(service.loadSeasons(series(QStringLiteral("series:1"))));
             QFAIL("no error");

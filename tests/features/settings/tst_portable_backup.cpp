@@ -12,10 +12,14 @@
 #include "support/test_sealing.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace solvanta;
 
@@ -74,6 +78,7 @@ private slots:
     void refusedBeforeAnyWork_data();
     void refusedBeforeAnyWork();
     void tooLargePayloadKeepsExistingFile();
+    void exportWritesWhereTheUserChose();
     void restoreTextLimit();
     void restoreEnablesOnlyFirstEnabledPlaylist();
     void stagingTwiceKeepsSecondJournal();
@@ -85,6 +90,7 @@ private:
 
 void TestPortableBackup::initTestCase() {
     m_data = std::make_unique<test::TempDataDir>();
+    QVERIFY(QDir().mkpath(m_data->dataDir())); // export makes no folders
     test::installKeyFileSealing();
 }
 
@@ -147,6 +153,35 @@ void TestPortableBackup::tooLargePayloadKeepsExistingFile() {
                  [&] { test::awaitTask(PortableBackup::exportTo(file, payload({big}), password)); }),
              QStringLiteral("Backup too large"));
     QCOMPARE(test::TempDataDir::readFile(file), QByteArray("earlier backup"));
+}
+
+// The backup goes to the file the user chose: a link there keeps leading to it, no folder is made on
+// the way, and the file, which holds every stored password, is readable by its owner only.
+void TestPortableBackup::exportWritesWhereTheUserChose() {
+    const json::Value original = payload({playlist(QStringLiteral("a"), true)});
+    const QString folder = m_data->root() + QStringLiteral("/backups");
+    const QString real = folder + QStringLiteral("/archive/2026.svbackup");
+    test::TempDataDir::writeFile(real, "older backup");
+    QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::ReadOther));
+    const QString link = folder + QStringLiteral("/latest.svbackup");
+    QVERIFY(QFile::link(QStringLiteral("archive/2026.svbackup"), link));
+
+    test::awaitTask(PortableBackup::exportTo(link, original, password));
+    QVERIFY(QFileInfo(link).isSymLink());
+    const QByteArray bytes = test::TempDataDir::readFile(real);
+    QCOMPARE(json::write(test::awaitTask(PortableBackup::decrypt(QString::fromUtf8(bytes), password))),
+             json::write(PortableBackup::validate(original)));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    QVERIFY(QDir(folder + QStringLiteral("/archive")).entryList({QStringLiteral("*.tmp")}).isEmpty());
+
+    const QString missing = folder + QStringLiteral("/gone/new.svbackup");
+    QCOMPARE(test::appErrorMessage(
+                 [&] { test::awaitTask(PortableBackup::exportTo(missing, original, password)); }),
+             QStringLiteral("The folder does not exist"));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/gone")));
 }
 
 void TestPortableBackup::restoreTextLimit() {

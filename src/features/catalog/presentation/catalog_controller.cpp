@@ -1,6 +1,7 @@
 #include "features/catalog/presentation/catalog_controller.h"
 
 #include "core/app_error.h"
+#include "core/text/credential_masking.h"
 #include "core/worker.h"
 #include "features/catalog/data/catalog_store.h"
 #include "features/catalog/data/m3u_catalog_service.h"
@@ -57,12 +58,13 @@ QString failureText(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const AppError& e) {
+        // Download addresses and transport messages may carry the account's credentials.
         if (e.kind() == AppError::Kind::Download && !e.detail().isEmpty()) {
-            return QStringLiteral("%1 (%2)").arg(e.message(), e.detail());
+            return text::maskedCredentials(QStringLiteral("%1 (%2)").arg(e.message(), e.detail()));
         }
-        return e.message();
+        return text::maskedCredentials(e.message());
     } catch (...) {
-        return errorMessage(std::current_exception());
+        return text::maskedCredentials(errorMessage(std::current_exception()));
     }
 }
 
@@ -157,7 +159,12 @@ QCoro::Task<std::optional<CatalogController::Cached>> CatalogController::readAct
         }
         cached.series = co_await groupSeries(cached.entries);
     } catch (...) {
-        // An unreadable cache ends the operation: the state stays as it was and nothing is imported.
+        // An unreadable cache ends the operation: the entries stay as they were and nothing is
+        // imported. A visible refresh this operation overtook will never end its loading view, so
+        // the flag is cleared here.
+        if (self && gen == self->m_generation && self->m_state.loading) {
+            self->setState(self->m_state.copyWith({.loading = false}));
+        }
         co_return std::nullopt;
     }
     if (!self || gen != self->m_generation) {

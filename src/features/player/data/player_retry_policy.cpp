@@ -1,5 +1,7 @@
 #include "features/player/data/player_retry_policy.h"
 
+#include "core/text/lower_case.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -53,7 +55,7 @@ const QRegularExpression& addressPattern() {
 QString PlayerRetryPolicy::classifiedText(const QString& error) {
     QString text = error;
     text.replace(addressPattern(), QStringLiteral(" "));
-    return text.toLower();
+    return solvanta::text::lowerCased(text);
 }
 
 bool PlayerRetryPolicy::shouldRetry(const QString& error, int attempt) {

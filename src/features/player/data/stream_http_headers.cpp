@@ -1,5 +1,7 @@
 #include "features/player/data/stream_http_headers.h"
 
+#include "core/text/lower_case.h"
+
 #include <QUrl>
 
 namespace solvanta {
@@ -12,7 +14,7 @@ QString refererOrigin(const QString& url) {
     if (!uri.isValid()) {
         return {};
     }
-    const QString scheme = uri.scheme().toLower();
+    const QString scheme = text::lowerCased(uri.scheme());
     const bool http = scheme == QLatin1StringView("http");
     const bool https = scheme == QLatin1StringView("https");
     if ((!http && !https) || uri.host().isEmpty()) {

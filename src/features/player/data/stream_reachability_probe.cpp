@@ -1,6 +1,9 @@
 #include "features/player/data/stream_reachability_probe.h"
 
+#include "core/network/reply_watch.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,6 +16,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace solvanta {
@@ -48,19 +52,12 @@ public:
     ProbeRun(QString address, PlayerRequestHeaders headers, StreamProbeLimits limits)
         : m_address(std::move(address))
         , m_headers(std::move(headers))
-        , m_limits(limits) {
-        m_connectTimer.setSingleShot(true);
-        m_connectTimer.setTimerType(Qt::PreciseTimer);
-        m_headerTimer.setSingleShot(true);
-        m_headerTimer.setTimerType(Qt::PreciseTimer);
-        connect(&m_connectTimer, &QTimer::timeout, this, [this] { finish(m_address); });
-        connect(&m_headerTimer, &QTimer::timeout, this, [this] { finish(m_address); });
-    }
+        , m_limits(limits) {}
 
     QFuture<QString> start() {
         m_promise.start();
         QFuture<QString> future = m_promise.future();
-        m_headerTimer.start(m_limits.headers);
+        m_headerDeadline.setRemainingTime(m_limits.headers, Qt::PreciseTimer);
         send(QUrl(m_address));
         return future;
     }
@@ -82,9 +79,12 @@ private:
         m_reply = probeClient().get(request);
         // The body is never read: a tiny buffer makes the client stop taking it off the socket.
         m_reply->setReadBufferSize(16);
-        connect(m_reply, &QNetworkReply::socketStartedConnecting, this,
-                [this] { m_connectTimer.start(m_limits.connect); });
-        connect(m_reply, &QNetworkReply::requestSent, this, [this] { m_connectTimer.stop(); });
+        // Each connection has the connect limit; the header limit spans the whole redirect chain.
+        // A limit that strikes aborts the reply, which ends the probe with the address unchanged.
+        const auto left = std::max(
+            std::chrono::milliseconds(1),
+            std::chrono::ceil<std::chrono::milliseconds>(m_headerDeadline.remainingTimeAsDuration()));
+        new ReplyWatch(m_reply, {.connect = m_limits.connect, .head = left});
         connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { headersArrived(); });
         connect(m_reply, &QNetworkReply::finished, this, [this] { finish(m_address); });
     }
@@ -101,8 +101,12 @@ private:
             return;
         }
         const QUrl next = m_current.resolved(QUrl::fromEncoded(location));
+        if (!isFollowableRedirect(next)) {
+            // Only http and https are followed: a server must not send the player to a local file or share.
+            finish(m_address);
+            return;
+        }
         dropReply();
-        m_connectTimer.stop();
         send(next);
     }
 
@@ -125,8 +129,6 @@ private:
             return;
         }
         m_finished = true;
-        m_connectTimer.stop();
-        m_headerTimer.stop();
         dropReply();
         m_promise.addResult(result);
         m_promise.finish();
@@ -140,8 +142,7 @@ private:
     QUrl m_current;
     int m_redirects = 0;
     bool m_finished = false;
-    QTimer m_connectTimer;
-    QTimer m_headerTimer;
+    QDeadlineTimer m_headerDeadline;
     QPromise<QString> m_promise;
 };
 

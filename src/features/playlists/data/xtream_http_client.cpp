@@ -2,16 +2,22 @@
 
 #include "core/app_error.h"
 #include "core/network/http_get.h"
+#include "core/network/running_downloads.h"
 #include "core/utf8.h"
+#include "core/worker.h"
 #include "features/playlists/data/xtream_url_builder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <qcoro/qcoroprocess.h>
+
+#include <algorithm>
 
 namespace solvanta {
 
@@ -46,6 +52,57 @@ QString curlConfigValue(const QString& value) {
     return quoted + u'"';
 }
 
+// curl's exit code for a body over "--max-filesize", and its text when "--speed-time" struck.
+constexpr int kCurlFileTooLarge = 63;
+constexpr int kCurlTimedOut = 28;
+constexpr QStringView kCurlTooSlow = u"too slow";
+
+// curl counts its stall limit in whole seconds.
+std::chrono::seconds curlStallLimit(const XtreamHttpClient::Limits& limits) {
+    return std::chrono::seconds(std::max<qint64>(1, (limits.stall.count() + 999) / 1000));
+}
+
+QStringList curlArguments(const XtreamHttpClient::Limits& limits, const QString& bodyFile) {
+    // "-q" must come first to keep curl from reading the user's configuration files. Redirects lead
+    // only to http and https, as in the built-in client.
+    return {QStringLiteral("-q"),
+            QStringLiteral("-L"),
+            QStringLiteral("-sS"),
+            QStringLiteral("--globoff"),
+            QStringLiteral("--proto"),
+            QStringLiteral("=http,https"),
+            QStringLiteral("--proto-redir"),
+            QStringLiteral("=http,https"),
+            QStringLiteral("--max-time"),
+            QString::number(limits.curlMaxTimeSeconds),
+            QStringLiteral("--speed-limit"),
+            QStringLiteral("1"),
+            QStringLiteral("--speed-time"),
+            QString::number(curlStallLimit(limits).count()),
+            QStringLiteral("--max-filesize"),
+            QString::number(limits.maxBodyBytes),
+            QStringLiteral("-K"),
+            QStringLiteral("-"),
+            QStringLiteral("-o"),
+            bodyFile,
+            QStringLiteral("-w"),
+            QStringLiteral("%{http_code}")};
+}
+
+// The body file read and checked as strict UTF-8; runs on a worker.
+QByteArray readBodyFile(const QString& path, const QString& address, qint64 maxBodyBytes) {
+    QFile body(path);
+    if (!body.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    if (body.size() > maxBodyBytes) {
+        throw AppError::download(bodyTooLargeMessage(maxBodyBytes), address, kTooLargeCode.toString());
+    }
+    QByteArray bytes = body.readAll();
+    utf8::checkStrict(bytes); // malformed text counts as a failed download: the built-in client follows
+    return bytes;
+}
+
 QCoro::Task<QByteArray> curlDownload(QUrl uri, XtreamHttpClient::Limits limits) {
     const QString address = uriText(uri);
     if (uri.scheme().isEmpty()) {
@@ -62,18 +119,29 @@ QCoro::Task<QByteArray> curlDownload(QUrl uri, XtreamHttpClient::Limits limits) 
                                    bodyFile.fileTemplate());
     }
     bodyFile.close();
+    const QString bodyPath = bodyFile.fileName();
 
     QProcess process;
+    const RunningDownload running(process, bodyPath);
     process.setProgram(curl);
-    process.setArguments({QStringLiteral("-L"), QStringLiteral("-sS"), QStringLiteral("--max-time"),
-                          QString::number(limits.curlMaxTimeSeconds), QStringLiteral("-K"),
-                          QStringLiteral("-"), QStringLiteral("-o"), bodyFile.fileName(),
-                          QStringLiteral("-w"), QStringLiteral("%{http_code}")});
+    process.setArguments(curlArguments(limits, bodyPath));
+    // "--max-filesize" stops curl early only when the server announces the size: the growing file
+    // is watched as well, and curl is ended once it passes the cap.
+    QTimer sizeWatch;
+    bool tooLarge = false;
+    sizeWatch.setInterval(50);
+    QObject::connect(&sizeWatch, &QTimer::timeout, &process, [&process, &tooLarge, bodyPath, limits] {
+        if (!tooLarge && QFileInfo(bodyPath).size() > limits.maxBodyBytes) {
+            tooLarge = true;
+            process.kill();
+        }
+    });
     process.start();
     if (!co_await qCoro(process).waitForStarted(limits.curlWait)) {
         throw AppError::download(
             QStringLiteral("curl konnte nicht gestartet werden: %1").arg(process.errorString()), address);
     }
+    sizeWatch.start();
     const QString config =
         QStringLiteral("url = ") + curlConfigValue(address) + u'\n' + QStringLiteral("user-agent = ") +
         curlConfigValue(kXtreamBrowserUserAgent.toString()) + u'\n' + QStringLiteral("header = ") +
@@ -87,36 +155,48 @@ QCoro::Task<QByteArray> curlDownload(QUrl uri, XtreamHttpClient::Limits limits) 
         process.waitForFinished(2000);
         throw AppError::download(QStringLiteral("Zeitüberschreitung beim Herunterladen."), address);
     }
+    sizeWatch.stop();
     bool isNumber = false;
     int status = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toInt(&isNumber);
     if (!isNumber) {
         status = 0;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    const int exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (tooLarge || exitCode == kCurlFileTooLarge) {
+        throw AppError::download(bodyTooLargeMessage(limits.maxBodyBytes), address, kTooLargeCode.toString());
+    }
+    if (exitCode != 0) {
         const QString errorText = QString::fromUtf8(process.readAllStandardError()).trimmed();
-        const int exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        if (exitCode == kCurlTimedOut && errorText.contains(kCurlTooSlow)) {
+            throw AppError::download(stallTimeoutMessage(curlStallLimit(limits)), address,
+                                     kTimeoutCode.toString());
+        }
         throw AppError::download(
             errorText.isEmpty() ? QStringLiteral("curl exit %1").arg(exitCode) : errorText, address);
     }
     if (status < 200 || status > 299) {
         throw AppError::download(QStringLiteral("HTTP %1").arg(status), address);
     }
-    QFile body(bodyFile.fileName());
-    if (!body.open(QIODevice::ReadOnly)) {
-        co_return QByteArray();
-    }
-    QByteArray bytes = body.readAll();
-    utf8::checkStrict(bytes); // malformed text counts as a failed download: the built-in client follows
-    co_return bytes;
+    auto read = [bodyPath, address, cap = limits.maxBodyBytes] {
+        return readBodyFile(bodyPath, address, cap);
+    };
+    co_return co_await runOnWorker(std::move(read));
 }
 
 QCoro::Task<QByteArray> directDownload(QUrl uri, XtreamHttpClient::Limits limits) {
     const HttpHeaderList headers{{"user-agent", kXtreamBrowserUserAgent.toUtf8()},
                                  {"accept", kAccept.toUtf8()},
                                  {"cache-control", "no-cache"}};
-    QByteArray body = co_await httpGet(uri, headers, {limits.directConnect, limits.directHead});
-    utf8::checkStrict(body);
-    co_return body;
+    const HttpGetLimits getLimits{.connect = limits.directConnect,
+                                  .head = limits.directHead,
+                                  .stall = limits.stall,
+                                  .maxBodyBytes = limits.maxBodyBytes};
+    QByteArray body = co_await httpGet(uri, headers, getLimits);
+    auto check = [body = std::move(body)]() mutable {
+        utf8::checkStrict(body);
+        return std::move(body);
+    };
+    co_return co_await runOnWorker(std::move(check));
 }
 
 QCoro::Task<QByteArray> downloadBytesWith(QUrl uri, XtreamHttpClient::Limits limits) {
@@ -130,7 +210,11 @@ QCoro::Task<QByteArray> downloadBytesWith(QUrl uri, XtreamHttpClient::Limits lim
 }
 
 QCoro::Task<QString> decoded(QCoro::Task<QByteArray> download) {
-    co_return utf8::decodeStrict(co_await std::move(download));
+    QByteArray bytes = co_await std::move(download);
+    auto decode = [bytes = std::move(bytes)] {
+        return utf8::decodeStrict(bytes);
+    };
+    co_return co_await runOnWorker(std::move(decode));
 }
 
 } // namespace

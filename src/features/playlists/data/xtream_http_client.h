@@ -15,8 +15,10 @@ namespace solvanta {
 //
 // The address carries the account's user name and password in its query, so curl gets the address
 // and the headers from a config on its standard input ("-K -"), never as arguments, where every
-// local user could read them. Its body goes to a temporary file created exclusively under an
-// unpredictable name and removed on every path.
+// local user could read them. curl reads no configuration of the user ("-q") and takes the address
+// literally ("--globoff"). Its body goes to a temporary file created exclusively under an
+// unpredictable name and removed on every path, an interrupted run included (RunningDownload).
+// Reading, checking and decoding the body run on a worker.
 class XtreamHttpClient {
 public:
     struct Limits {
@@ -24,6 +26,10 @@ public:
         std::chrono::milliseconds curlWait{40000}; // how long the process is waited for
         std::chrono::milliseconds directConnect{8000};
         std::chrono::milliseconds directHead{35000};
+        // Both paths: no byte for this long fails the download (curl counts whole seconds).
+        std::chrono::milliseconds stall{30000};
+        // Both paths: a larger body fails the download.
+        qint64 maxBodyBytes = 256 * 1024 * 1024;
     };
 
     XtreamHttpClient() = default;

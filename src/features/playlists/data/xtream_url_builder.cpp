@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/text/concatenated.h"
+#include "core/text/lower_case.h"
 #include "domain/models/playlist.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ QStringList uriPathSegments(const QUrl& uri) {
 
 QString uriLastSegmentLower(const QUrl& uri) {
     const QStringList segments = uriPathSegments(uri);
-    return segments.isEmpty() ? QString() : segments.last().toLower();
+    return segments.isEmpty() ? QString() : text::lowerCased(segments.last());
 }
 
 std::optional<QString> uriQueryParameter(const QUrl& uri, QStringView name) {
@@ -164,7 +165,7 @@ QUrl xtreamBaseUri(const QString& address) {
     const QUrl parsed = parseUriStrict(address.trimmed());
     QStringList segments = uriPathSegments(parsed);
     if (!segments.isEmpty()) {
-        const QString last = segments.last().toLower();
+        const QString last = text::lowerCased(segments.last());
         if (last == u"get.php" || last == u"player_api.php") {
             segments.removeLast();
         }
@@ -207,7 +208,7 @@ std::optional<XtreamCredentials> xtreamCredentialsFromUrl(const QString& address
     const QString last = uriLastSegmentLower(*uri);
     const auto kind = uriQueryParameter(*uri, u"type");
     const bool xtreamLike =
-        last == u"get.php" || last == u"player_api.php" || (kind && kind->toLower() == u"m3u_plus");
+        last == u"get.php" || last == u"player_api.php" || (kind && text::lowerCased(*kind) == u"m3u_plus");
     if (!xtreamLike) {
         return std::nullopt;
     }

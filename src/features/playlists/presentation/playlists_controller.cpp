@@ -59,16 +59,18 @@ bool PlaylistsController::sameSource(const Playlist& a, const Playlist& b) {
 QCoro::Task<void> PlaylistsController::start() {
     QPointer<PlaylistsController> self(this);
     std::optional<QList<Playlist>> stored;
+    std::exception_ptr failure;
     try {
         stored = co_await PlaylistStore::load();
     } catch (...) {
         // The list stays empty and the unreadable file is never replaced.
+        failure = std::current_exception();
     }
     if (!self) {
         co_return;
     }
     if (!stored) {
-        m_saveBlocked = true;
+        m_loadFailure = failure;
         m_loaded = true;
         emit stateChanged();
         emit startFinished();
@@ -135,20 +137,29 @@ QCoro::Task<void> PlaylistsController::untilLoaded() {
     }
 }
 
+QCoro::Task<void> PlaylistsController::untilLoadedForChange() {
+    co_await untilLoaded();
+    if (m_loadFailure) {
+        // The list in memory is not the stored one: a change saved from it would replace the
+        // user's playlists, and one kept only in memory would vanish at the next start unnoticed.
+        std::rethrow_exception(m_loadFailure);
+    }
+}
+
 void PlaylistsController::setState(QList<Playlist> next) {
     m_state = std::move(next);
     emit stateChanged();
 }
 
 QCoro::Task<void> PlaylistsController::persist() {
-    if (m_saveBlocked) {
+    if (m_loadFailure) {
         co_return;
     }
     co_await PlaylistStore::save(m_state);
 }
 
 QCoro::Task<void> PlaylistsController::add(Playlist playlist) {
-    co_await untilLoaded();
+    co_await untilLoadedForChange();
     QList<Playlist> next;
     next.reserve(m_state.size() + 1);
     for (const Playlist& existing : std::as_const(m_state)) {
@@ -160,7 +171,7 @@ QCoro::Task<void> PlaylistsController::add(Playlist playlist) {
 }
 
 QCoro::Task<void> PlaylistsController::update(Playlist playlist) {
-    co_await untilLoaded();
+    co_await untilLoadedForChange();
     QList<Playlist> next = m_state;
     for (Playlist& existing : next) {
         if (existing.id() == playlist.id()) {
@@ -174,7 +185,7 @@ QCoro::Task<void> PlaylistsController::update(Playlist playlist) {
 }
 
 QCoro::Task<void> PlaylistsController::remove(QString id) {
-    co_await untilLoaded();
+    co_await untilLoadedForChange();
     QList<Playlist> next;
     next.reserve(m_state.size());
     std::optional<bool> firstRemovedWasActive;
@@ -195,7 +206,7 @@ QCoro::Task<void> PlaylistsController::remove(QString id) {
 }
 
 QCoro::Task<void> PlaylistsController::setActive(QString id) {
-    co_await untilLoaded();
+    co_await untilLoadedForChange();
     QList<Playlist> next;
     next.reserve(m_state.size());
     for (const Playlist& existing : std::as_const(m_state)) {

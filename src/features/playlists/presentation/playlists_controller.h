@@ -10,13 +10,17 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
+
 #include <qcoro/qcorotask.h>
 
 namespace solvanta {
 
 // The user's playlists for the whole run, and the only writer of "playlists.json" while the
 // application runs. Every operation replaces the whole list, publishes it (stateChanged) and saves
-// it; the operation's task completes after the save and passes a failed save on. Exactly one
+// it; the operation's task completes after the save and passes a failed save on. When the file
+// could not be read at start, add, update, remove and setActive fail with that error and change
+// nothing. Exactly one
 // playlist is active whenever the list is not empty. Re-tests never let a stale result overwrite a
 // newer one, nor a result for an edited source overwrite the edit. Created by AppContext on first
 // use; starts reading the file at once.
@@ -82,6 +86,8 @@ private:
     QCoro::Task<void> refreshMissingExpiry();
     // Waits for the start sequence, so an early change is made to the stored list, not replacing it.
     QCoro::Task<void> untilLoaded();
+    // Same, and then fails with the load's error when the file could not be read at start.
+    QCoro::Task<void> untilLoadedForChange();
     void setState(QList<Playlist> next);
     QCoro::Task<void> persist();
 
@@ -94,8 +100,9 @@ private:
     QList<Playlist> m_state;
     QHash<QString, int> m_retestGenerations;
     bool m_loaded = false;
-    // Reading the file failed: changes stay in memory and never replace the unreadable file.
-    bool m_saveBlocked = false;
+    // Reading the file at start failed: every change fails with this error, leaves the list as it
+    // is and never replaces the unreadable file.
+    std::exception_ptr m_loadFailure;
 };
 
 } // namespace solvanta

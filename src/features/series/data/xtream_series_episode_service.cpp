@@ -266,10 +266,11 @@ QCoro::Task<QList<IptvSeason>> XtreamSeriesEpisodeService::loadSeasons(IptvSerie
                                       QStringLiteral("get_series_info"));
     request.setQuery(request.query(QUrl::FullyEncoded) + QStringLiteral("&series_id=") + formEncode(id),
                      QUrl::TolerantMode);
-    const QString text = co_await client.downloadText(request);
+    // Checked UTF-8 bytes, parsed as they are on the worker: no decoded copy on this thread.
+    const QByteArray answer = co_await client.downloadBytes(request);
 
-    auto decode = [text, series, id, account = *playlist] {
-        return seasonsFromAnswer(json::parseTolerant(text), series, id, account);
+    auto decode = [answer, series, id, account = *playlist] {
+        return seasonsFromAnswer(json::parseTolerant(answer), series, id, account);
     };
     co_return co_await runOnWorker(std::move(decode));
 }

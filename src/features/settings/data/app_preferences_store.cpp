@@ -5,6 +5,7 @@
 #include "core/json/json_writer.h"
 #include "core/storage/app_data_directory.h"
 #include "core/storage/protected_json_file.h"
+#include "core/text/lower_case.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +44,7 @@ std::optional<QString> installedLanguage(const QString& path) {
 const QString AppPreferencesStore::fileName = QStringLiteral("preferences.json");
 
 std::optional<QString> AppPreferencesStore::supportedLanguageCode(const QString& text) {
-    const QString lower = text.toLower();
+    const QString lower = solvanta::text::lowerCased(text);
     const qsizetype cut = lower.indexOf(QRegularExpression(QStringLiteral("[-_]")));
     const QString code = cut < 0 ? lower : lower.left(cut);
     if (code == QLatin1String("de") || code == QLatin1String("en") || code == QLatin1String("ar")) {

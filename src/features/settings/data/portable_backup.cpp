@@ -53,7 +53,13 @@ QCoro::Task<QString> PortableBackup::encrypt(json::Value payload, QString passwo
 
 QCoro::Task<void> PortableBackup::exportTo(QString file, json::Value payload, QString password) {
     const QString text = co_await encrypt(std::move(payload), std::move(password));
-    co_await AtomicFileWriter::write(std::move(file), text);
+    // The user chose the place: no folder is made on the way, a link there keeps leading to the
+    // file it names, and the file, which holds every stored credential, is the user's alone.
+    AtomicWriteOptions options;
+    options.createFolders = false;
+    options.ownerOnly = true;
+    options.followLinks = true;
+    co_await AtomicFileWriter::write(std::move(file), text, options);
 }
 
 QCoro::Task<json::Value> PortableBackup::decrypt(QString text, QString password) {

@@ -21,7 +21,9 @@ public:
     static QCoro::Task<QString> encrypt(json::Value payload, QString password);
 
     // encrypt, then replaces the file atomically, so an existing file gives way only to a complete
-    // new backup. ("export" itself is a reserved word in C++.)
+    // new backup. A missing folder fails ("The folder does not exist"); a symbolic link at the target
+    // stays and the file it leads to is replaced; the file is readable by its owner only (0600).
+    // ("export" itself is a reserved word in C++.)
     static QCoro::Task<void> exportTo(QString file, json::Value payload, QString password);
 
     // The validated payload of a backup text. Fails with "Backup too large" above 16,777,216 UTF-16

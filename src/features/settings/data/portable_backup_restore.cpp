@@ -3,6 +3,7 @@
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
 #include "core/storage/app_data_directory.h"
+#include "core/storage/directory_sync.h"
 #include "core/storage/protected_json_file.h"
 #include "domain/models/playlist.h"
 #include "features/playlists/data/playlist_store.h"
@@ -159,6 +160,8 @@ QCoro::Task<void> PortableBackup::applyPending() {
         if (QFileInfo::exists(target) && !QFileInfo::exists(recovery)) {
             const QString original = co_await ProtectedJsonFile::read(target);
             co_await ProtectedJsonFile::write(recovery, original);
+            // The copy's folder may be new: its entry must be on disk before the original is replaced.
+            syncDirectory(AppDataDirectory::base());
         }
         co_await ProtectedJsonFile::write(target, encodedTarget(key, payload[key]));
     }
@@ -168,6 +171,7 @@ QCoro::Task<void> PortableBackup::applyPending() {
     if (!journalFile.remove()) {
         throw AppError::fileSystem(journalFile.errorString(), journal);
     }
+    syncDirectory(AppDataDirectory::base());
 }
 
 } // namespace solvanta

@@ -2,6 +2,7 @@
 // never crash it and never give an entry without a name, the hand-written scanners agree with the
 // regular expression and URI parser they stand in for, and the parser of UTF-8 bytes agrees with
 // the parser of decoded text.
+#include "core/text/lower_case.h"
 #include "core/utf8.h"
 #include "features/catalog/data/m3u_attribute_reader.h"
 #include "features/catalog/data/m3u_entry_classifier.h"
@@ -162,7 +163,7 @@ std::optional<QString> qurlPath(const QString& url) {
 
 // What the path markers decide, given a path (or the whole address when it did not parse).
 int markerOutcome(QStringView path) {
-    const QString p = path.toString().toLower();
+    const QString p = text::lowerCased(path);
     for (const char16_t* marker : {u"/series/", u"/movie/", u"/vod/", u"/live/"}) {
         if (p.contains(QStringView(marker))) {
             return int(QStringView(marker).size());
@@ -303,7 +304,7 @@ IptvContentType plainClassification(const QString& group, const QString& url) {
     if (path.contains(u"/live/")) {
         return IptvContentType::live;
     }
-    const QString h = m3u::classificationHaystack(group.toLower(), url);
+    const QString h = m3u::classificationHaystack(text::lowerCased(group), url);
     for (const char16_t* k :
          {u"series", u"serie", u"season", u"episode", u"tv show", u"مسلسل", u"مسلسلات", u"موسم", u"حلقة",
           u"دراما", u"ramadan", u"رمضان", u"dizi", u"série", u"serien"}) {

@@ -187,13 +187,17 @@ private slots:
         view.resize(160, 90);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // The minute-long stream outlasts the rounds that draw it without opening it again, however
+        // slowly they run.
+        m_bed->fixtures().longFile();
+        const QString longStream = m_bed->server().url("/media/long.mkv");
         auto player = std::make_unique<MpvPlayer>(test::PlayerTestBed::settings());
-        player->open(m_bed->server().url("/media/single.ts"), {}, true);
+        player->open(longStream, {}, true);
         for (int round = 0; round < 6; ++round) {
             if (round == 3) {
                 // A new player for the second half, the old one released while nothing draws it.
                 player = std::make_unique<MpvPlayer>(test::PlayerTestBed::settings());
-                player->open(m_bed->server().url("/media/hls/index.m3u8"), {}, true);
+                player->open(longStream, {}, true);
             }
             auto* item = new MpvVideoItem(view.contentItem());
             item->setSize(QSizeF(160, 90));
@@ -201,7 +205,7 @@ private slots:
             item->setPlayer(player.get());
             if (round % 2 == 1) {
                 // Half of the rounds open again, which waits until the new item can draw.
-                player->open(m_bed->server().url("/media/single.ts"), {}, true);
+                player->open(longStream, {}, true);
             }
             QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty(), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 5000);
