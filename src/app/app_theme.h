@@ -61,8 +61,8 @@ public:
     QColor line{0x24, 0x34, 0x46};
     QColor text{Qt::white};
     QColor secondaryText{0xAA, 0xB6, 0xC3};
-    QColor scrollBar; // the secondary text at 25 % opacity
-    QColor highlight; // hover and keyboard-focus fill of list entries
+    QColor scrollBar;   // the secondary text at 25 % opacity
+    QColor highlight;   // hover and keyboard-focus fill of list entries
     QColor modalDim;    // laid over the window behind a modal popup (the slide-in menu)
     QColor modelessDim; // the same behind a popup that lets the window be used
 
