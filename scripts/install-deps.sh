@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages Solvanta needs to build, run and test, skipping those present.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build ccache pkg-config curl
+  g++ cmake ninja-build ccache pkg-config curl clang-format
   qt6-base-dev qt6-declarative-dev libqt6opengl6-dev qt6-declarative-dev-tools
   qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-dialogs

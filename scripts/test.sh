@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Solvanta with warnings as errors and runs every test. Tests that
-# need OpenGL run in a virtual X display; the others use the offscreen platform.
+# Installs what is missing, checks the formatting of every C++ file, builds Solvanta with warnings
+# as errors, lints every QML module (a warning fails) and runs every test. Tests that need OpenGL
+# run in a virtual X display; the others use the offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 preset="${SOLVANTA_PRESET:-dev}"
+
+echo "Checking the formatting of the C++ files"
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
+
+echo "Linting the QML modules"
+cmake --build --preset "$preset" --target all_qmllint
+
 cd "build/$preset"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 -j2 "$@"

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Solvanta
 
 // The application frame, shown once storage is ready. It follows the interface language: texts,
@@ -15,7 +15,10 @@ Control {
     readonly property AppShell shell: contentItem as AppShell
 
     padding: 0
+    // The tools of Qt 6.4 know no type for a control's locale; the binding works all the same.
+    // qmllint disable type
     locale: Qt.locale(Texts.languageCode)
+    // qmllint enable type
     LayoutMirroring.enabled: Texts.rightToLeft
     LayoutMirroring.childrenInherit: true
 

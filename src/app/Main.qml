@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Window
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import QtQuick.Layouts
 import Solvanta
 
@@ -9,11 +9,6 @@ import Solvanta
 Window {
     id: window
 
-    readonly property color pageBackground: "#06111D"
-    readonly property color textColor: "#EAF2FA"
-    readonly property color secondaryTextColor: "#9FB3C8"
-    readonly property color accentColor: "#2F80ED"
-
     title: "Solvanta"
     x: 10
     y: 10
@@ -21,7 +16,7 @@ Window {
     height: 720
     visible: true
     // Painted before the first frame, so the window never flashes white.
-    color: pageBackground
+    color: AppTheme.dark.pageBackground
 
     StartupController {
         id: startup
@@ -58,7 +53,6 @@ Window {
                     objectName: "storageErrorTitle"
                     Layout.fillWidth: true
                     text: Texts.keyed.text("storageErrorTitle")
-                    color: window.textColor
                     font.pixelSize: 22
                     font.bold: true
                     wrapMode: Text.Wrap
@@ -68,7 +62,7 @@ Window {
                     objectName: "storageErrorBody"
                     Layout.fillWidth: true
                     text: Texts.keyed.text("storageErrorBody")
-                    color: window.secondaryTextColor
+                    color: AppTheme.dark.secondaryText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                 }
@@ -79,8 +73,6 @@ Window {
                     Layout.topMargin: 8
                     text: Texts.keyed.text("Erneut versuchen")
                     highlighted: true
-                    palette.button: window.accentColor
-                    palette.buttonText: "white"
                     onClicked: startup.retry()
                 }
             }

@@ -1,5 +1,7 @@
 #include "app/app_entry.h"
 
+#include "app/app_theme.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -8,6 +10,7 @@
 namespace solvanta {
 
 int runApplication(QGuiApplication& app) {
+    AppTheme::install();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(

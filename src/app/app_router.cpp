@@ -8,7 +8,6 @@ namespace solvanta {
 namespace {
 
 const QString modulePrefix = QStringLiteral("qrc:/Solvanta/");
-const QString emptyPageFile = QStringLiteral("app/EmptyPage.qml");
 
 } // namespace
 
@@ -30,10 +29,14 @@ AppRouter* AppRouter::create(QQmlEngine*, QJSEngine*) {
 
 QVariantMap AppRouter::pageDescription(const RouteMatch& match) {
     const QString file = routes::pageFile(match.route);
-    const bool built = QFile::exists(QStringLiteral(":/Solvanta/") + file);
+    // A page the module lacks is a fault of the route table, reported here and by the page view.
+    if (!QFile::exists(QStringLiteral(":/Solvanta/") + file)) {
+        qCritical("Route %s names the page %s, which the application module does not hold",
+                  qPrintable(routes::routeName(match.route)), qPrintable(file));
+    }
     QVariantMap page;
-    page.insert(QStringLiteral("url"), modulePrefix + (built ? file : emptyPageFile));
-    page.insert(QStringLiteral("properties"), built ? routes::pageProperties(match) : QVariantMap());
+    page.insert(QStringLiteral("url"), modulePrefix + file);
+    page.insert(QStringLiteral("properties"), routes::pageProperties(match));
     page.insert(QStringLiteral("location"), match.location);
     page.insert(QStringLiteral("route"), routes::routeName(match.route));
     return page;

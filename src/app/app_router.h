@@ -15,10 +15,10 @@ namespace solvanta {
 // The one router of the process (start location "/"). It owns the page stack; the shell's page
 // view mirrors it through `stackChanged`, so QML never decides where the application is.
 //
-// A page of the stack is described to QML as a map: "url" (the page file, or the empty page while
-// a page is not built yet), "properties" (path parameters and fixed values the page declares as
-// properties: movieId, seriesId with season (undefined when absent), playlistId, titleKey and
-// contentType), "location" and "route" (the route's name).
+// A page of the stack is described to QML as a map: "url" (the page file), "properties" (path
+// parameters and fixed values the page declares as required properties: movieId, seriesId with
+// season (undefined when absent), playlistId, titleKey and contentType), "location" and "route"
+// (the route's name).
 class AppRouter : public QObject, public Navigator {
     Q_OBJECT
     QML_ELEMENT

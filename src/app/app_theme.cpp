@@ -34,6 +34,8 @@ AppThemeData::AppThemeData(QObject* parent)
     , focus(withAlpha(QColor(0x19, 0xE6, 0xFF), 0.38))
     , scrollBar(withAlpha(QColor(0xAA, 0xB6, 0xC3), 0.25))
     , highlight(0x14, 0x27, 0x3B)
+    , modalDim(0x28, 0x29, 0x2B, 128)
+    , modelessDim(0x28, 0x29, 0x2B, 31)
     , largeTitle(font(28, QFont::Bold))
     , sectionHeadline(font(18, QFont::Bold))
     , itemTitle(font(14, QFont::DemiBold))
@@ -55,7 +57,7 @@ AppTheme* AppTheme::create(QQmlEngine* engine, QJSEngine*) {
 }
 
 void AppTheme::install() {
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QQuickStyle::setStyle(QStringLiteral("Solvanta.Style"));
     const AppThemeData& t = *dark();
     QGuiApplication::setFont(t.body);
 

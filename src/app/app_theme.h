@@ -29,6 +29,8 @@ class AppThemeData : public QObject {
     Q_PROPERTY(QColor secondaryText MEMBER secondaryText CONSTANT FINAL)
     Q_PROPERTY(QColor scrollBar MEMBER scrollBar CONSTANT FINAL)
     Q_PROPERTY(QColor highlight MEMBER highlight CONSTANT FINAL)
+    Q_PROPERTY(QColor modalDim MEMBER modalDim CONSTANT FINAL)
+    Q_PROPERTY(QColor modelessDim MEMBER modelessDim CONSTANT FINAL)
 
     Q_PROPERTY(QString fontFamily MEMBER fontFamily CONSTANT FINAL)
     Q_PROPERTY(QFont largeTitle MEMBER largeTitle CONSTANT FINAL)
@@ -59,8 +61,10 @@ public:
     QColor line{0x24, 0x34, 0x46};
     QColor text{Qt::white};
     QColor secondaryText{0xAA, 0xB6, 0xC3};
-    QColor scrollBar; // the secondary text at 25 % opacity
-    QColor highlight; // hover and keyboard-focus fill of list entries
+    QColor scrollBar;   // the secondary text at 25 % opacity
+    QColor highlight;   // hover and keyboard-focus fill of list entries
+    QColor modalDim;    // laid over the window behind a modal popup (the slide-in menu)
+    QColor modelessDim; // the same behind a popup that lets the window be used
 
     QString fontFamily = QStringLiteral("Segoe UI");
     QFont largeTitle;
@@ -92,9 +96,10 @@ public:
     static AppTheme* create(QQmlEngine*, QJSEngine*);
     static AppThemeData* dark();
 
-    // Applies the theme to the whole application before the first view is built: the Basic
-    // controls style (no touch ripples), the default font with its fallbacks, and a dark palette
-    // for the built-in controls and dialogs. Call once, after the application object exists.
+    // Applies the theme to the whole application before the first view is built: our controls
+    // style "Solvanta.Style" (derived from Basic: no touch ripples), the default font with its
+    // fallbacks, and a dark palette for the built-in dialogs. Call once, after the application
+    // object exists and before the first QML engine imports the controls.
     static void install();
 
 private:

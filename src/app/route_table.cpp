@@ -7,32 +7,64 @@ namespace solvanta::routes {
 
 namespace {
 
-struct RouteInfo {
-    RouteId id;
-    const char* name;
-    const char* pageFile;
-};
+using enum RouteId;
+constexpr RouteKind topLevel = RouteKind::TopLevel;
+constexpr RouteKind pushed = RouteKind::Pushed;
 
-// The page files follow the folder layout of the features; a page whose file does not exist yet
-// is shown as an empty page area by the router.
-constexpr RouteInfo routeInfos[] = {
-    {RouteId::Home, "home", "features/home/presentation/HomePage.qml"},
-    {RouteId::Movies, "movies", "features/catalog/presentation/ContentLibraryPage.qml"},
-    {RouteId::MovieDetail, "movieDetail", "features/movies/presentation/MovieDetailPage.qml"},
-    {RouteId::Series, "series", "features/catalog/presentation/ContentLibraryPage.qml"},
-    {RouteId::SeriesDetail, "seriesDetail", "features/series/presentation/SeriesDetailPage.qml"},
-    {RouteId::Live, "live", "features/live_tv/presentation/LiveTvPage.qml"},
-    {RouteId::Player, "player", "features/player/presentation/EmbeddedPlayerPage.qml"},
-    {RouteId::Favorites, "favorites", "features/favorites/presentation/FavoritesPage.qml"},
-    {RouteId::Playlists, "playlists", "features/playlists/presentation/PlaylistsPage.qml"},
-    {RouteId::AddPlaylist, "addPlaylist", "features/playlists/presentation/AddPlaylistPage.qml"},
-    {RouteId::EditPlaylist, "editPlaylist", "features/playlists/presentation/AddPlaylistPage.qml"},
-    {RouteId::Settings, "settings", "features/settings/presentation/SettingsPage.qml"},
+// In the order of the sidebar; a location is matched against the patterns in this order.
+// clang-format off
+constexpr RouteRecord routeTable[] = {
+    {.id = Home, .name = "home", .pattern = "/",
+     .page = "features/home/presentation/HomePage.qml",
+     .kind = topLevel, .primary = true, .sidebar = {"home", "home"}},
+    {.id = Movies, .name = "movies", .pattern = "/movies",
+     .page = "features/catalog/presentation/ContentLibraryPage.qml",
+     .kind = topLevel, .primary = true, .sidebar = {"movies", "film"},
+     .fixed = {{"titleKey", "Filme"}, {"contentType", "movie"}}},
+    {.id = MovieDetail, .name = "movieDetail", .pattern = "/movies/:movieId", .parent = Movies,
+     .page = "features/movies/presentation/MovieDetailPage.qml",
+     .kind = pushed},
+    {.id = Series, .name = "series", .pattern = "/series",
+     .page = "features/catalog/presentation/ContentLibraryPage.qml",
+     .kind = topLevel, .primary = true, .sidebar = {"series", "television"},
+     .fixed = {{"titleKey", "Serien"}, {"contentType", "series"}}},
+    {.id = SeriesDetail, .name = "seriesDetail", .pattern = "/series/:seriesId", .parent = Series,
+     .page = "features/series/presentation/SeriesDetailPage.qml",
+     .kind = pushed, .decimalQuery = "season"},
+    {.id = Live, .name = "live", .pattern = "/live",
+     .page = "features/live_tv/presentation/LiveTvPage.qml",
+     .kind = topLevel, .primary = true, .sidebar = {"liveTv", "broadcast"}},
+    {.id = Player, .name = "player", .pattern = "/player",
+     .page = "features/player/presentation/EmbeddedPlayerPage.qml",
+     .kind = pushed},
+    {.id = Favorites, .name = "favorites", .pattern = "/favorites",
+     .page = "features/favorites/presentation/FavoritesPage.qml",
+     .kind = topLevel, .sidebar = {"favorites", "starOutline"}},
+    {.id = Playlists, .name = "playlists", .pattern = "/playlists",
+     .page = "features/playlists/presentation/PlaylistsPage.qml",
+     .kind = topLevel, .sidebar = {"playlists", "playlist"}},
+    {.id = AddPlaylist, .name = "addPlaylist", .pattern = "/playlists/add", .parent = Playlists,
+     .page = "features/playlists/presentation/AddPlaylistPage.qml",
+     .kind = pushed},
+    {.id = EditPlaylist, .name = "editPlaylist", .pattern = "/playlists/edit/:playlistId", .parent = Playlists,
+     .page = "features/playlists/presentation/AddPlaylistPage.qml",
+     .kind = pushed},
+    {.id = Settings, .name = "settings", .pattern = "/settings",
+     .page = "features/settings/presentation/SettingsPage.qml",
+     .kind = topLevel, .sidebar = {"settings", "gear"}},
 };
+// clang-format on
 
-const RouteInfo& infoOf(RouteId id) {
-    return routeInfos[static_cast<int>(id)];
+// Records are looked up by id as an index.
+constexpr bool tableFollowsIds() {
+    for (int i = 0; i < int(std::size(routeTable)); ++i) {
+        if (static_cast<int>(routeTable[i].id) != i) {
+            return false;
+        }
+    }
+    return true;
 }
+static_assert(tableFollowsIds(), "route records must stand in the order of RouteId");
 
 // Splits "/a/b%2Fc" into decoded segments {"a", "b/c"}; an empty segment inside the path makes
 // the location unusable.
@@ -51,66 +83,53 @@ std::optional<QStringList> decodedSegments(const QString& path) {
     return out;
 }
 
-RouteMatch make(RouteId id, const QString& location, const QString& path) {
-    RouteMatch m;
-    m.route = id;
-    m.location = location;
-    m.path = path;
-    return m;
+QStringList patternSegments(const RouteRecord& r) {
+    const QString pattern = QString::fromLatin1(r.pattern);
+    return pattern == QLatin1String("/") ? QStringList() : pattern.mid(1).split(QLatin1Char('/'));
 }
 
-std::optional<RouteMatch> matchSegments(const QStringList& s, const QString& location, const QString& path,
-                                        const QString& query) {
-    if (s.isEmpty()) {
-        return make(RouteId::Home, location, path);
-    }
-    const QString& first = s[0];
-    if (s.size() == 1) {
-        static const QList<std::pair<QString, RouteId>> single = {
-            {QStringLiteral("movies"), RouteId::Movies},
-            {QStringLiteral("series"), RouteId::Series},
-            {QStringLiteral("live"), RouteId::Live},
-            {QStringLiteral("player"), RouteId::Player},
-            {QStringLiteral("favorites"), RouteId::Favorites},
-            {QStringLiteral("playlists"), RouteId::Playlists},
-            {QStringLiteral("settings"), RouteId::Settings},
-        };
-        for (const auto& [name, id] : single) {
-            if (first == name) {
-                return make(id, location, path);
-            }
-        }
+// The path parameters of `segments` under the record's pattern; none when the pattern does not fit.
+std::optional<QVariantMap> parametersFor(const RouteRecord& r, const QStringList& segments) {
+    const QStringList pattern = patternSegments(r);
+    if (pattern.size() != segments.size()) {
         return std::nullopt;
     }
-    if (s.size() == 2 && first == QLatin1String("movies")) {
-        RouteMatch m = make(RouteId::MovieDetail, location, path);
-        m.parameters.insert(QStringLiteral("movieId"), s[1]);
-        return m;
-    }
-    if (s.size() == 2 && first == QLatin1String("series")) {
-        RouteMatch m = make(RouteId::SeriesDetail, location, path);
-        m.parameters.insert(QStringLiteral("seriesId"), s[1]);
-        // Form-style decoding, so that "+" reads as a blank as browsers write it.
-        QString q = query;
-        q.replace(QLatin1Char('+'), QLatin1Char(' '));
-        const QUrlQuery items(q);
-        if (items.hasQueryItem(QStringLiteral("season"))) {
-            m.season = parseDecimal(items.queryItemValue(QStringLiteral("season"), QUrl::FullyDecoded));
+    QVariantMap parameters;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i].startsWith(QLatin1Char(':'))) {
+            parameters.insert(pattern[i].mid(1), segments[i]);
+        } else if (pattern[i] != segments[i]) {
+            return std::nullopt;
         }
-        return m;
     }
-    if (s.size() == 2 && first == QLatin1String("playlists") && s[1] == QLatin1String("add")) {
-        return make(RouteId::AddPlaylist, location, path);
+    return parameters;
+}
+
+std::optional<int> decimalQueryValue(const QString& query, const QString& name) {
+    // Form-style decoding, so that "+" reads as a blank as browsers write it.
+    QString q = query;
+    q.replace(QLatin1Char('+'), QLatin1Char(' '));
+    const QUrlQuery items(q);
+    if (!items.hasQueryItem(name)) {
+        return std::nullopt;
     }
-    if (s.size() == 3 && first == QLatin1String("playlists") && s[1] == QLatin1String("edit")) {
-        RouteMatch m = make(RouteId::EditPlaylist, location, path);
-        m.parameters.insert(QStringLiteral("playlistId"), s[2]);
-        return m;
-    }
-    return std::nullopt;
+    return parseDecimal(items.queryItemValue(name, QUrl::FullyDecoded));
+}
+
+const RouteRecord* recordOfPath(const QString& path) {
+    const auto m = match(path);
+    return m ? &record(m->route) : nullptr;
 }
 
 } // namespace
+
+std::span<const RouteRecord> table() {
+    return routeTable;
+}
+
+const RouteRecord& record(RouteId route) {
+    return routeTable[static_cast<int>(route)];
+}
 
 std::optional<int> parseDecimal(const QString& text) {
     const QString t = text.trimmed();
@@ -157,75 +176,62 @@ std::optional<RouteMatch> match(const QString& location) {
     if (!segments) {
         return std::nullopt;
     }
-    return matchSegments(*segments, location, path, query);
+    for (const RouteRecord& r : routeTable) {
+        auto parameters = parametersFor(r, *segments);
+        if (!parameters) {
+            continue;
+        }
+        RouteMatch m;
+        m.route = r.id;
+        m.location = location;
+        m.path = path;
+        m.parameters = std::move(*parameters);
+        if (r.decimalQuery) {
+            m.season = decimalQueryValue(query, QString::fromLatin1(r.decimalQuery));
+        }
+        return m;
+    }
+    return std::nullopt;
 }
 
 QList<RouteMatch> stackFor(const RouteMatch& target) {
-    auto parent = [](RouteId id) -> std::optional<QString> {
-        switch (id) {
-        case RouteId::MovieDetail:
-            return QStringLiteral("/movies");
-        case RouteId::SeriesDetail:
-            return QStringLiteral("/series");
-        case RouteId::AddPlaylist:
-        case RouteId::EditPlaylist:
-            return QStringLiteral("/playlists");
-        default:
-            return std::nullopt;
-        }
-    };
-    QList<RouteMatch> out;
-    if (const auto p = parent(target.route)) {
-        out << *match(*p);
+    QList<RouteMatch> out{target};
+    for (auto parent = record(target.route).parent; parent; parent = record(*parent).parent) {
+        // Parents are routes without parameters, so their pattern is their location.
+        out.prepend(*match(QString::fromLatin1(record(*parent).pattern)));
     }
-    out << target;
     return out;
 }
 
 bool isTopLevel(const QString& path) {
-    static const QStringList paths = {
-        QStringLiteral("/"),         QStringLiteral("/movies"),    QStringLiteral("/series"),
-        QStringLiteral("/live"),     QStringLiteral("/favorites"), QStringLiteral("/playlists"),
-        QStringLiteral("/settings"),
-    };
-    return paths.contains(path);
+    const RouteRecord* r = recordOfPath(path);
+    return r && r->kind == RouteKind::TopLevel;
 }
 
 bool isPrimary(const QString& path) {
-    static const QStringList paths = {
-        QStringLiteral("/"),
-        QStringLiteral("/movies"),
-        QStringLiteral("/series"),
-        QStringLiteral("/live"),
-    };
-    return paths.contains(path);
+    const RouteRecord* r = recordOfPath(path);
+    return r && r->primary;
 }
 
 QString pageFile(RouteId route) {
-    return QString::fromLatin1(infoOf(route).pageFile);
+    return QString::fromLatin1(record(route).page);
 }
 
 QString routeName(RouteId route) {
-    return QString::fromLatin1(infoOf(route).name);
+    return QString::fromLatin1(record(route).name);
 }
 
 QVariantMap pageProperties(const RouteMatch& m) {
+    const RouteRecord& r = record(m.route);
     QVariantMap props = m.parameters;
-    switch (m.route) {
-    case RouteId::Movies:
-        props.insert(QStringLiteral("titleKey"), QStringLiteral("Filme"));
-        props.insert(QStringLiteral("contentType"), QStringLiteral("movie"));
-        break;
-    case RouteId::Series:
-        props.insert(QStringLiteral("titleKey"), QStringLiteral("Serien"));
-        props.insert(QStringLiteral("contentType"), QStringLiteral("series"));
-        break;
-    case RouteId::SeriesDetail:
-        // No season is handed over as undefined.
-        props.insert(QStringLiteral("season"), m.season ? QVariant(*m.season) : QVariant());
-        break;
-    default:
-        break;
+    for (const FixedPageProperty& p : r.fixed) {
+        if (p.name) {
+            props.insert(QString::fromLatin1(p.name), QString::fromLatin1(p.value));
+        }
+    }
+    if (r.decimalQuery) {
+        // No value is handed over as undefined.
+        props.insert(QString::fromLatin1(r.decimalQuery), m.season ? QVariant(*m.season) : QVariant());
     }
     return props;
 }

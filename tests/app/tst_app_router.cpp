@@ -1,8 +1,12 @@
 #include "app/app_router.h"
 
-#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace solvanta;
 
@@ -211,26 +215,41 @@ private slots:
         }
     }
 
-    void pagesNotBuiltShowTheEmptyPage() {
-        // A route whose page file is not part of the module yet shows the empty page and hands it
-        // no properties it would not declare.
-        for (const char* l :
-             {"/", "/movies", "/movies/9", "/series/4?season=1", "/live", "/player", "/favorites",
-              "/playlists", "/playlists/add", "/playlists/edit/3", "/settings"}) {
-            const RouteMatch m = *routes::match(QString::fromLatin1(l));
-            const QVariantMap page = AppRouter::pageDescription(m);
-            const QString file = routes::pageFile(m.route);
-            // Every QML file of the source tree is part of the module; which pages exist is read
-            // there, not from the resources the router itself looks in.
-            const bool built = QFile::exists(QStringLiteral(SOLVANTA_TEST_DATA_DIR "/../../src/") + file);
-            QCOMPARE(page.value("url").toString(),
-                     QStringLiteral("qrc:/Solvanta/") + (built ? file : QStringLiteral("app/EmptyPage.qml")));
-            QCOMPARE(page.value("properties").toMap(), built ? routes::pageProperties(m) : QVariantMap());
-            QCOMPARE(page.value("location").toString(), QString::fromLatin1(l));
+    // Every route's page is part of the module and takes exactly the properties the router hands
+    // it: a required property left unset or a handed property the page lacks fails to create.
+    void everyPageLoadsWithWhatTheRouterHandsIt_data() {
+        QTest::addColumn<QString>("location");
+        for (const RouteRecord& r : routes::table()) {
+            QString location = QString::fromLatin1(r.pattern);
+            location.replace(QRegularExpression(QStringLiteral(":[A-Za-z]+")), QStringLiteral("id%201"));
+            QTest::newRow(r.name) << location;
+            if (r.decimalQuery) {
+                QTest::newRow(QByteArray(r.name) + " with query")
+                    << location + QLatin1Char('?') + QLatin1String(r.decimalQuery) + QLatin1String("=2");
+            }
         }
-        QVERIFY(QFile::exists(QStringLiteral(":/Solvanta/app/EmptyPage.qml")));
+    }
+    void everyPageLoadsWithWhatTheRouterHandsIt() {
+        QFETCH(QString, location);
+        const auto m = routes::match(location);
+        QVERIFY(m);
+        const QVariantMap page = AppRouter::pageDescription(*m);
+        QCOMPARE(page.value("location").toString(), location);
+        QCOMPARE(page.value("route").toString(), routes::routeName(m->route));
+        const QVariantMap properties = page.value("properties").toMap();
+        QCOMPARE(properties, routes::pageProperties(*m));
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine, page.value("url").toUrl());
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        std::unique_ptr<QObject> item(component.createWithInitialProperties(properties));
+        QVERIFY2(item && component.errors().isEmpty(), qPrintable(component.errorString()));
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+            QCOMPARE(item->property(qPrintable(it.key())), it.value());
+        }
     }
 };
 
-QTEST_GUILESS_MAIN(AppRouterTest)
+QTEST_MAIN(AppRouterTest)
 #include "tst_app_router.moc"

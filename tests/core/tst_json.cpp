@@ -29,13 +29,19 @@ private slots:
         QVERIFY(v.array()[3].isDouble());
     }
 
-    void lastDuplicateMemberWins() {
-        QCOMPARE(json::parse(QByteArray(R"({"a":1,"a":2})"))["a"].toInt(), 2);
-    }
+    void lastDuplicateMemberWins() { QCOMPARE(json::parse(QByteArray(R"({"a":1,"a":2})"))["a"].toInt(), 2); }
 
     void indentedOutput() {
         json::Writer w(2);
-        w.beginArray().beginObject().key("a").value(1).key("b").beginObject().endObject().endObject().endArray();
+        w.beginArray()
+            .beginObject()
+            .key("a")
+            .value(1)
+            .key("b")
+            .beginObject()
+            .endObject()
+            .endObject()
+            .endArray();
         QCOMPARE(w.bytes(), QByteArray("[\n  {\n    \"a\": 1,\n    \"b\": {}\n  }\n]"));
     }
 

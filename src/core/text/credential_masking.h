@@ -13,9 +13,10 @@ inline constexpr QStringView kMaskedCredential = u"\u2022\u2022\u2022\u2022\u202
 QString maskedSourceQuery(QStringView source);
 
 // Any text that may hold addresses (an error message, a log line, an address on screen) with the
-// credentials of every address hidden: its user information ("user:password@"), the values of the query names above, ending at "&", "#" or
-// white space, and the two path segments after "/live/", "/movie/" or "/series/" (an Xtream stream
-// address carries the user name and password there). Texts without credentials come back unchanged.
+// credentials of every address hidden: its user information ("user:password@"), the values of the query names
+// above, ending at "&", "#" or white space, and the two path segments after "/live/", "/movie/" or "/series/"
+// (an Xtream stream address carries the user name and password there). Texts without credentials come back
+// unchanged.
 QString maskedCredentials(QStringView text);
 
 } // namespace solvanta::text

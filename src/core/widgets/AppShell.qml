@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Solvanta
 
 // The application frame around every page. Wide (1100 and more): the fixed sidebar beside the
@@ -17,6 +17,17 @@ Item {
         availableWidth: shell.width
         path: AppRouter.path
         onWideChanged: if (wide) menu.close()
+    }
+
+    // What the pages know of the frame: whether it has the slide-in menu, and a way to open it.
+    Binding {
+        target: PageShell
+        property: "slideInMenu"
+        value: !frame.wide
+    }
+    Connections {
+        target: PageShell
+        function onMenuOpenRequested() { menu.open() }
     }
 
     Rectangle {
@@ -143,12 +154,10 @@ Item {
     Drawer {
         id: menu
         objectName: "menuDrawer"
-        edge: Texts.rightToLeft ? Qt.RightEdge : Qt.LeftEdge
         width: frame.menuWidth
         height: shell.height
         interactive: !frame.wide
         padding: 0
-        background: Rectangle { color: AppTheme.dark.sidebarBackground }
 
         Loader {
             id: menuSidebar

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import QtQuick.Layouts
 import Solvanta
 
@@ -11,10 +11,6 @@ Rectangle {
     signal closeMenuRequested()
 
     color: AppTheme.dark.sidebarBackground
-    // Set here as well, since the slide-in menu is a popup that does not inherit the frame's
-    // mirroring.
-    LayoutMirroring.enabled: Texts.rightToLeft
-    LayoutMirroring.childrenInherit: true
 
     AppSidebarModel {
         id: navigation

@@ -1,9 +1,10 @@
 import QtQuick
+import QtQuick.Controls
 import Solvanta
 
 // The search field of a page. It is attached to the one global search focus target, so Ctrl+F
 // puts the cursor here; every edit emits edited with the new text.
-AppTextField {
+TextField {
     id: field
 
     signal edited(string text)

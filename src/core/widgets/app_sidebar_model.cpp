@@ -12,21 +12,16 @@ namespace solvanta {
 
 namespace {
 
-struct NavigationItem {
-    const char* label;
-    const char* path;
-    const char* icon;
-};
-
-constexpr NavigationItem navigationItems[] = {
-    {"home", "/", "home"},
-    {"movies", "/movies", "film"},
-    {"series", "/series", "television"},
-    {"liveTv", "/live", "broadcast"},
-    {"favorites", "/favorites", "starOutline"},
-    {"playlists", "/playlists", "playlist"},
-    {"settings", "/settings", "gear"},
-};
+// The entries in table order: the routes that name a sidebar entry.
+QList<const RouteRecord*> navigationRoutes() {
+    QList<const RouteRecord*> out;
+    for (const RouteRecord& r : routes::table()) {
+        if (r.sidebar.label) {
+            out << &r;
+        }
+    }
+    return out;
+}
 
 QCoro::Task<void> activateEntry(QPointer<AppSidebarModel> self, QString path) {
     co_await stopActivePlayback();
@@ -52,12 +47,12 @@ AppSidebarModel::AppSidebarModel(QObject* parent)
 
 QVariantList AppSidebarModel::entries() {
     QVariantList out;
-    for (const NavigationItem& item : navigationItems) {
-        const QString label = QString::fromLatin1(item.label);
+    for (const RouteRecord* r : navigationRoutes()) {
+        const QString label = QString::fromLatin1(r->sidebar.label);
         out << QVariantMap{
             {QStringLiteral("label"), label},
-            {QStringLiteral("path"), QString::fromLatin1(item.path)},
-            {QStringLiteral("icon"), QString::fromLatin1(item.icon)},
+            {QStringLiteral("path"), QString::fromLatin1(r->pattern)},
+            {QStringLiteral("icon"), QString::fromLatin1(r->sidebar.icon)},
             {QStringLiteral("identity"), QStringLiteral("nav-") + label},
         };
     }
@@ -89,8 +84,8 @@ void AppSidebarModel::setCurrentPath(const QString& path) {
 }
 
 QString AppSidebarModel::selectedPath() const {
-    for (const NavigationItem& item : navigationItems) {
-        const QString p = QString::fromLatin1(item.path);
+    for (const RouteRecord* r : navigationRoutes()) {
+        const QString p = QString::fromLatin1(r->pattern);
         if (isSelected(p, m_currentPath)) {
             return p;
         }

@@ -1,5 +1,6 @@
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "core/widgets/page_shell.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -217,6 +218,27 @@ private slots:
         // No floating button on a wide frame.
         m_window->setWidth(1100);
         QTRY_VERIFY(!button->isVisible());
+    }
+
+    // A primary page opens the slide-in menu through the page-facing shell, and only while there is one.
+    void pagesOpenTheMenuThroughTheShell() {
+        QVERIFY(open(1280));
+        PageShell& shell = PageShell::instance();
+        QObject* drawer = findObject(QStringLiteral("menuDrawer"));
+        QVERIFY(!shell.slideInMenu());
+        shell.openMenu(); // a drawer that opens turns visible at once
+        QVERIFY(!drawer->property("visible").toBool());
+
+        QSignalSpy changes(&shell, &PageShell::slideInMenuChanged);
+        m_window->setWidth(1099);
+        QTRY_VERIFY(shell.slideInMenu());
+        QCOMPARE(changes.count(), 1);
+        shell.openMenu();
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QCOMPARE(navigationButtons().size(), 7);
+        m_window->setWidth(1100);
+        QTRY_VERIFY(!shell.slideInMenu());
+        QTRY_VERIFY(!drawer->property("visible").toBool());
     }
 
     void ctrlFFocusesTheSearchField() {

@@ -253,4 +253,27 @@ QCoro::Task<void> CatalogController::refresh(bool silent, std::optional<quint64>
     }
 }
 
+QCoro::Task<void> CatalogController::failingOnError(QCoro::Task<void> operation) {
+    QPointer<CatalogController> self(this);
+    co_await std::move(operation);
+    // Import failures end in the state, not as exceptions: the state's error tells of them.
+    if (self && m_state.error) {
+        throw AppError(AppError::Kind::Other, *m_state.error);
+    }
+}
+
+int CatalogController::report(QCoro::Task<void> task) {
+    return m_operations.start(
+        this, failingOnError(std::move(task)),
+        [this](int operation, const QString& error) { emit operationFinished(operation, error); });
+}
+
+int CatalogController::requestLoadActivePlaylist() {
+    return report(loadActivePlaylist());
+}
+
+int CatalogController::requestRefresh(bool silent) {
+    return report(refresh(silent));
+}
+
 } // namespace solvanta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/operation_reporter.h"
 #include "domain/models/playlist.h"
 #include "features/catalog/data/catalog_import_result.h"
 #include "features/catalog/presentation/catalog_state.h"
@@ -58,10 +59,16 @@ public:
     QCoro::Task<void> load();
     QCoro::Task<void> loadActivePlaylist();
     QCoro::Task<void> refresh(bool silent = false, std::optional<quint64> token = std::nullopt);
-    Q_INVOKABLE void requestRefresh() { refresh(false); }
+
+    // The same operations for QML: each starts the operation and returns its number;
+    // operationFinished tells how it ended, with the catalog's error text when it failed.
+    Q_INVOKABLE int requestLoadActivePlaylist();
+    Q_INVOKABLE int requestRefresh(bool silent = false);
 
 signals:
     void stateChanged();
+    // An operation started from QML has ended: `error` is empty on success, else why it failed.
+    void operationFinished(int operation, const QString& error);
 
 private:
     struct Cached {
@@ -72,10 +79,14 @@ private:
     // The active playlists with their cached catalog and series; none when reading failed, or when
     // the controller is gone or a newer operation took over meanwhile.
     QCoro::Task<std::optional<Cached>> readActiveCache(quint64 gen);
+    // Runs `operation` and fails when it leaves the catalog with an error.
+    QCoro::Task<void> failingOnError(QCoro::Task<void> operation);
+    int report(QCoro::Task<void> task);
     void setState(CatalogState next);
     void rebuildDerived();
 
     Sources m_sources;
+    OperationReporter m_operations;
     CatalogState m_state;
     quint64 m_generation = 0;
     QList<IptvEntry> m_live;

@@ -1,11 +1,13 @@
 #include "features/playlists/presentation/playlists_controller.h"
 
+#include "core/app_error.h"
 #include "features/playlists/data/playlist_store.h"
 
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace solvanta {
@@ -249,6 +251,78 @@ QCoro::Task<void> PlaylistsController::retest(QString id) {
     }
     setState(std::move(next));
     co_await persist();
+}
+
+Playlist PlaylistsController::withEditedFields(const Playlist& base, const QVariantMap& fields) {
+    Playlist::Fields f = base.fields();
+    const auto text = [&fields](const char* key, QString& field) {
+        const auto it = fields.constFind(QLatin1String(key));
+        if (it != fields.constEnd()) {
+            field = it->toString();
+        }
+    };
+    text("id", f.id);
+    text("name", f.name);
+    text("source", f.source);
+    text("epgUrl", f.epgUrl);
+    text("username", f.username);
+    text("password", f.password);
+    if (const auto it = fields.constFind(QStringLiteral("type")); it != fields.constEnd()) {
+        const QString name = it->toString();
+        f.type = playlistTypeFromName(name);
+        if (playlistTypeName(f.type) != name) {
+            throw AppError::format(QStringLiteral("Unknown playlist type: %1").arg(name));
+        }
+    }
+    if (f.id.isEmpty() || f.name.trimmed().isEmpty() || f.source.trimmed().isEmpty()) {
+        throw AppError::format(QStringLiteral("A playlist needs an id, a name and a source"));
+    }
+    return Playlist(std::move(f));
+}
+
+QCoro::Task<void> PlaylistsController::addEdited(QVariantMap fields) {
+    co_await add(withEditedFields(Playlist(Playlist::Fields{}), fields));
+}
+
+QCoro::Task<void> PlaylistsController::updateEdited(QVariantMap fields) {
+    QPointer<PlaylistsController> self(this);
+    co_await untilLoaded();
+    if (!self) {
+        co_return;
+    }
+    const QString id = fields.value(QStringLiteral("id")).toString();
+    const auto it =
+        std::find_if(m_state.cbegin(), m_state.cend(), [&id](const Playlist& p) { return p.id() == id; });
+    if (it == m_state.cend()) {
+        throw AppError::format(QStringLiteral("No playlist has the id %1").arg(id));
+    }
+    co_await update(withEditedFields(*it, fields));
+}
+
+int PlaylistsController::report(QCoro::Task<void> task) {
+    return m_operations.start(this, std::move(task), [this](int operation, const QString& error) {
+        emit operationFinished(operation, error);
+    });
+}
+
+int PlaylistsController::requestAdd(const QVariantMap& fields) {
+    return report(addEdited(fields));
+}
+
+int PlaylistsController::requestUpdate(const QVariantMap& fields) {
+    return report(updateEdited(fields));
+}
+
+int PlaylistsController::requestRemove(const QString& id) {
+    return report(remove(id));
+}
+
+int PlaylistsController::requestSetActive(const QString& id) {
+    return report(setActive(id));
+}
+
+int PlaylistsController::requestRetest(const QString& id) {
+    return report(retest(id));
 }
 
 } // namespace solvanta

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/operation_reporter.h"
 #include "domain/models/playlist.h"
 #include "features/playlists/data/playlist_source_service.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
@@ -52,6 +54,21 @@ public:
     // playlist was started or its source was edited meanwhile.
     QCoro::Task<void> retest(QString id);
 
+    // The same operations for QML: each starts the operation and returns its number;
+    // operationFinished tells how it ended. The fields are those a page edits: "id", "name",
+    // "type" ("m3uUrl", "m3uFile" or "xtream"), "source", "epgUrl", "username" and "password".
+    // An added playlist needs an id, a name and a source; an update changes the given fields of
+    // the stored playlist with that id and keeps the rest of it.
+    Q_INVOKABLE int requestAdd(const QVariantMap& fields);
+    Q_INVOKABLE int requestUpdate(const QVariantMap& fields);
+    Q_INVOKABLE int requestRemove(const QString& id);
+    Q_INVOKABLE int requestSetActive(const QString& id);
+    Q_INVOKABLE int requestRetest(const QString& id);
+
+    // `base` with the edited fields of `fields` applied. Throws AppError (format) for a type name
+    // that names no type, or when id, name or source end up empty.
+    static Playlist withEditedFields(const Playlist& base, const QVariantMap& fields);
+
     // Exactly one active playlist: the first enabled one, or the first when none is.
     static QList<Playlist> normalizeActive(const QList<Playlist>& playlists);
     // Same type, source, user name and password.
@@ -61,6 +78,8 @@ signals:
     void stateChanged();
     // The start sequence has finished; operations called before it wait for it.
     void startFinished();
+    // An operation started from QML has ended: `error` is empty on success, else why it failed.
+    void operationFinished(int operation, const QString& error);
 
 private:
     QCoro::Task<void> start();
@@ -72,7 +91,12 @@ private:
     void setState(QList<Playlist> next);
     QCoro::Task<void> persist();
 
+    QCoro::Task<void> addEdited(QVariantMap fields);
+    QCoro::Task<void> updateEdited(QVariantMap fields);
+    int report(QCoro::Task<void> task);
+
     PlaylistSourceService m_tester;
+    OperationReporter m_operations;
     QList<Playlist> m_state;
     QHash<QString, int> m_retestGenerations;
     bool m_loaded = false;

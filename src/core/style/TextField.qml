@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls.Basic as Basic
 import Solvanta
 
-// The input field of the dark theme: surface fill, rounded corners with a line border, and a
-// thicker accent border while it has focus.
-TextField {
-    id: field
+// The input field of the theme: surface fill, rounded corners with a line border, and a thicker
+// accent border while it has focus.
+Basic.TextField {
+    id: control
 
     color: AppTheme.dark.text
     placeholderTextColor: AppTheme.dark.secondaryText
@@ -18,9 +18,10 @@ TextField {
     verticalAlignment: TextInput.AlignVCenter
 
     background: Rectangle {
+        implicitWidth: 200
         radius: AppTheme.dark.inputRadius
         color: AppTheme.dark.surface
-        border.width: field.activeFocus ? AppTheme.dark.inputFocusBorder : 1
-        border.color: field.activeFocus ? AppTheme.dark.accent : AppTheme.dark.line
+        border.width: control.activeFocus ? AppTheme.dark.inputFocusBorder : 1
+        border.color: control.activeFocus ? AppTheme.dark.accent : AppTheme.dark.line
     }
 }

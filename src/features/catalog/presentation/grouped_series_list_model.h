@@ -1,0 +1,57 @@
+#pragma once
+
+#include "domain/models/iptv_series.h"
+
+#include "features/catalog/presentation/catalog_controller.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace solvanta {
+
+// The series grouped from the catalog, in the order of grouping, as the series tiles show them.
+// The model holds the controller's own list and resets once when the catalog's series are
+// replaced; other changes of the catalog leave it alone.
+class GroupedSeriesListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(solvanta::CatalogController* catalog READ catalog WRITE setCatalog NOTIFY catalogChanged FINAL)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
+
+public:
+    enum Role {
+        SeriesKeyRole = Qt::UserRole + 1,
+        TitleRole,
+        GroupRole,
+        PosterUrlRole,
+        // The year, or undefined when the series has none.
+        YearRole,
+        SeasonCountRole,
+        EpisodeCountRole,
+    };
+    Q_ENUM(Role)
+
+    explicit GroupedSeriesListModel(QObject* parent = nullptr);
+
+    CatalogController* catalog() const { return m_catalog; }
+    void setCatalog(CatalogController* catalog);
+    int count() const { return int(m_series.size()); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void catalogChanged();
+    void countChanged();
+
+private:
+    void follow();
+
+    QPointer<CatalogController> m_catalog;
+    QList<IptvSeries> m_series;
+};
+
+} // namespace solvanta

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "domain/models/playlist.h"
+#include "features/playlists/presentation/playlists_controller.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace solvanta {
+
+// The user's playlists in the order of the file, as the playlist cards show them. The model
+// resets once whenever the controller publishes a new list. Sources are shown with their
+// credentials masked.
+class PlaylistListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(solvanta::PlaylistsController* playlists READ playlists WRITE setPlaylists NOTIFY
+                   playlistsChanged FINAL)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
+
+public:
+    enum Role {
+        PlaylistIdRole = Qt::UserRole + 1,
+        NameRole,
+        // "m3uUrl", "m3uFile" or "xtream", and its label ("M3U URL", ...).
+        TypeRole,
+        TypeLabelRole,
+        // The source with the values of user names and passwords masked.
+        MaskedSourceRole,
+        ActiveRole,
+        VerifiedRole,
+        StatusMessageRole,
+        ChannelCountRole,
+        LiveCountRole,
+        MovieCountRole,
+        SeriesCountRole,
+        LastUpdatedRole,
+        // The account's expiry, or an invalid date when none is known.
+        ExpiresAtRole,
+    };
+    Q_ENUM(Role)
+
+    explicit PlaylistListModel(QObject* parent = nullptr);
+
+    PlaylistsController* playlists() const { return m_controller; }
+    void setPlaylists(PlaylistsController* playlists);
+    int count() const { return int(m_playlists.size()); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void playlistsChanged();
+    void countChanged();
+
+private:
+    void follow();
+
+    QPointer<PlaylistsController> m_controller;
+    QList<Playlist> m_playlists;
+};
+
+} // namespace solvanta
