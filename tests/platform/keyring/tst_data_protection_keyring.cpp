@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <vector>
 
 using namespace solvanta;
+using namespace std::chrono_literals;
 using channels::MethodReply;
 
 namespace {
@@ -27,6 +29,19 @@ namespace {
 MethodReply call(const QString& method, const QVariant& argument) {
     return test::awaitTask(
         channels::MethodChannelRegistry::call(QStringLiteral("solvanta/data_protection"), method, argument));
+}
+
+// Calls again until a call succeeds or `limit` has passed. Each call may itself wait for the keyring
+// for seconds, so the limit is on the clock, not on a count of tries.
+MethodReply callUntilSuccess(const QString& method, const QVariant& argument,
+                             std::chrono::milliseconds limit) {
+    const QDeadlineTimer deadline(limit);
+    MethodReply reply = call(method, argument);
+    while (reply.kind != MethodReply::Kind::Success && !deadline.hasExpired()) {
+        QTest::qWait(200);
+        reply = call(method, argument);
+    }
+    return reply;
 }
 
 void installWithKeyring(const QString& keyFile, int timeoutMs = 3000) {
@@ -212,9 +227,8 @@ private slots:
         QVERIFY2(!QFile::exists(keyFile()), "a key file was made while the keyring was silent");
 
         // "Try again": the keyring answers once the calls it still owes have ended.
-        MethodReply retried;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (retried = call(QStringLiteral("unprotect"), sealed)).kind == MethodReply::Kind::Success, 30000);
+        const MethodReply retried = callUntilSuccess(QStringLiteral("unprotect"), sealed, 60s);
+        QCOMPARE(retried.kind, MethodReply::Kind::Success);
         QCOMPARE(retried.value.toByteArray(), QByteArray("kept"));
     }
 
@@ -240,9 +254,8 @@ private slots:
 
         // The user unlocks the keyring with its password and tries again.
         QVERIFY(unlockLogin());
-        MethodReply retried;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (retried = call(QStringLiteral("unprotect"), sealed)).kind == MethodReply::Kind::Success, 30000);
+        const MethodReply retried = callUntilSuccess(QStringLiteral("unprotect"), sealed, 60s);
+        QCOMPARE(retried.kind, MethodReply::Kind::Success);
         QCOMPARE(retried.value.toByteArray(), QByteArray("locked away"));
     }
 };
