@@ -94,7 +94,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("secret");
         file.close();
-        const AppError error = failureOf(httpGet(QUrl(address.replace(u"%1", localFile)), kHeaders, {}));
+        const AppError error =
+            failureOf(httpGet(QUrl(address.replace(QStringLiteral("%1"), localFile)), kHeaders, {}));
         QCOMPARE(error.message(), kSchemeRefusedMessage.toString());
         QCOMPARE(error.kind(), AppError::Kind::Download);
     }
