@@ -87,7 +87,7 @@ QCoro::Task<QByteArray> get(QUrl uri, HttpHeaderList headers, HttpGetLimits limi
     const QString address = uri.toString(QUrl::FullyEncoded);
     // Qt's transport would also open file: and data: addresses; a download is network traffic only.
     if (!uri.scheme().isEmpty() && !isFollowableRedirect(uri)) {
-        throw AppError::download(kSchemeRefusedMessage.toString(), address);
+        throw AppError(AppError::Kind::Other, kSchemeRefusedMessage.toString(), address);
     }
     std::unique_ptr<QNetworkAccessManager, LaterDeleter> manager(new QNetworkAccessManager);
     QNetworkRequest request(uri);

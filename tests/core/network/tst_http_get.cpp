@@ -97,7 +97,8 @@ private slots:
         const AppError error =
             failureOf(httpGet(QUrl(address.replace(QStringLiteral("%1"), localFile)), kHeaders, {}));
         QCOMPARE(error.message(), kSchemeRefusedMessage.toString());
-        QCOMPARE(error.kind(), AppError::Kind::Download);
+        // Not a transfer failure: callers that pass those on give their own general message.
+        QCOMPARE(error.kind(), AppError::Kind::Other);
     }
 
     // A body over the cap fails as soon as the excess arrives, whether its size is announced,
