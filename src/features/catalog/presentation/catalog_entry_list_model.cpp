@@ -23,7 +23,7 @@ QList<IptvEntry> listOf(const CatalogController* catalog, const QString& type) {
 } // namespace
 
 CatalogEntryListModel::CatalogEntryListModel(QObject* parent)
-    : QAbstractListModel(parent) {
+    : SharedListModel(parent) {
 }
 
 void CatalogEntryListModel::setCatalog(CatalogController* catalog) {
@@ -51,29 +51,16 @@ void CatalogEntryListModel::setContentType(const QString& contentType) {
 }
 
 void CatalogEntryListModel::follow() {
-    QList<IptvEntry> next = listOf(m_catalog, m_contentType);
-    // The controller replaces a list whole when it changes, so the same list means no change.
-    if (next.isSharedWith(m_entries) || (next.isEmpty() && m_entries.isEmpty())) {
-        return;
-    }
-    const bool countChanges = next.size() != m_entries.size();
-    beginResetModel();
-    m_entries = std::move(next);
-    endResetModel();
-    if (countChanges) {
+    if (replaceItems(listOf(m_catalog, m_contentType))) {
         emit countChanged();
     }
-}
-
-int CatalogEntryListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_entries.size());
 }
 
 QVariant CatalogEntryListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const IptvEntry& e = m_entries.at(index.row());
+    const IptvEntry& e = items().at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/shared_list_model.h"
 #include "domain/models/iptv_entry.h"
 
 #include "features/catalog/presentation/catalog_controller.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -15,7 +15,7 @@ namespace solvanta {
 // channels or its movies, in catalog order. The model holds the controller's own list (one shared
 // handle, never a copy of the entries) and resets once when that list is replaced; progress and
 // error changes of the catalog leave it alone.
-class CatalogEntryListModel : public QAbstractListModel {
+class CatalogEntryListModel : public SharedListModel<IptvEntry> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(solvanta::CatalogController* catalog READ catalog WRITE setCatalog NOTIFY catalogChanged FINAL)
@@ -42,10 +42,9 @@ public:
     void setCatalog(CatalogController* catalog);
     QString contentType() const { return m_contentType; }
     void setContentType(const QString& contentType);
-    int count() const { return int(m_entries.size()); }
-    const QList<IptvEntry>& entries() const noexcept { return m_entries; }
+    int count() const { return int(items().size()); }
+    const QList<IptvEntry>& entries() const noexcept { return items(); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -60,7 +59,6 @@ private:
 
     QPointer<CatalogController> m_catalog;
     QString m_contentType;
-    QList<IptvEntry> m_entries;
 };
 
 } // namespace solvanta

@@ -3,7 +3,7 @@
 namespace solvanta {
 
 GroupedSeriesListModel::GroupedSeriesListModel(QObject* parent)
-    : QAbstractListModel(parent) {
+    : SharedListModel(parent) {
 }
 
 void GroupedSeriesListModel::setCatalog(CatalogController* catalog) {
@@ -22,29 +22,16 @@ void GroupedSeriesListModel::setCatalog(CatalogController* catalog) {
 }
 
 void GroupedSeriesListModel::follow() {
-    QList<IptvSeries> next = m_catalog ? m_catalog->groupedSeries() : QList<IptvSeries>();
-    // The controller replaces the list whole when it changes, so the same list means no change.
-    if (next.isSharedWith(m_series) || (next.isEmpty() && m_series.isEmpty())) {
-        return;
-    }
-    const bool countChanges = next.size() != m_series.size();
-    beginResetModel();
-    m_series = std::move(next);
-    endResetModel();
-    if (countChanges) {
+    if (replaceItems(m_catalog ? m_catalog->groupedSeries() : QList<IptvSeries>())) {
         emit countChanged();
     }
-}
-
-int GroupedSeriesListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_series.size());
 }
 
 QVariant GroupedSeriesListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const IptvSeries& s = m_series.at(index.row());
+    const IptvSeries& s = items().at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/shared_list_model.h"
 #include "domain/models/iptv_series.h"
 
 #include "features/catalog/presentation/catalog_controller.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -14,7 +14,7 @@ namespace solvanta {
 // The series grouped from the catalog, in the order of grouping, as the series tiles show them.
 // The model holds the controller's own list and resets once when the catalog's series are
 // replaced; other changes of the catalog leave it alone.
-class GroupedSeriesListModel : public QAbstractListModel {
+class GroupedSeriesListModel : public SharedListModel<IptvSeries> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(solvanta::CatalogController* catalog READ catalog WRITE setCatalog NOTIFY catalogChanged FINAL)
@@ -37,9 +37,8 @@ public:
 
     CatalogController* catalog() const { return m_catalog; }
     void setCatalog(CatalogController* catalog);
-    int count() const { return int(m_series.size()); }
+    int count() const { return int(items().size()); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -51,7 +50,6 @@ private:
     void follow();
 
     QPointer<CatalogController> m_catalog;
-    QList<IptvSeries> m_series;
 };
 
 } // namespace solvanta

@@ -5,7 +5,7 @@
 namespace solvanta {
 
 PlaylistListModel::PlaylistListModel(QObject* parent)
-    : QAbstractListModel(parent) {
+    : SharedListModel(parent) {
 }
 
 void PlaylistListModel::setPlaylists(PlaylistsController* playlists) {
@@ -24,29 +24,16 @@ void PlaylistListModel::setPlaylists(PlaylistsController* playlists) {
 }
 
 void PlaylistListModel::follow() {
-    QList<Playlist> next = m_controller ? m_controller->state() : QList<Playlist>();
-    // Every operation publishes a new list; the same list means nothing changed.
-    if (next.isSharedWith(m_playlists) || (next.isEmpty() && m_playlists.isEmpty())) {
-        return;
-    }
-    const bool countChanges = next.size() != m_playlists.size();
-    beginResetModel();
-    m_playlists = std::move(next);
-    endResetModel();
-    if (countChanges) {
+    if (replaceItems(m_controller ? m_controller->state() : QList<Playlist>())) {
         emit countChanged();
     }
-}
-
-int PlaylistListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_playlists.size());
 }
 
 QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const Playlist& p = m_playlists.at(index.row());
+    const Playlist& p = items().at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case NameRole:

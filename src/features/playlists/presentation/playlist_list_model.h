@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/shared_list_model.h"
 #include "domain/models/playlist.h"
 #include "features/playlists/presentation/playlists_controller.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -13,7 +13,7 @@ namespace solvanta {
 // The user's playlists in the order of the file, as the playlist cards show them. The model
 // resets once whenever the controller publishes a new list. Sources are shown with their
 // credentials masked.
-class PlaylistListModel : public QAbstractListModel {
+class PlaylistListModel : public SharedListModel<Playlist> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(solvanta::PlaylistsController* playlists READ playlists WRITE setPlaylists NOTIFY
@@ -46,9 +46,8 @@ public:
 
     PlaylistsController* playlists() const { return m_controller; }
     void setPlaylists(PlaylistsController* playlists);
-    int count() const { return int(m_playlists.size()); }
+    int count() const { return int(items().size()); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -60,7 +59,6 @@ private:
     void follow();
 
     QPointer<PlaylistsController> m_controller;
-    QList<Playlist> m_playlists;
 };
 
 } // namespace solvanta
