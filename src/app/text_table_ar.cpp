@@ -235,6 +235,11 @@ const KeyedTextEntry keyedTexts[] = {
     {u"Film nicht gefunden", u"لم يتم العثور على الفيلم"},
     {u"Zurück zu Filme", u"العودة إلى الأفلام"},
     {u"Standard", u"الافتراضي"},
+    // Playlist pages: failures shown on the list and the form.
+    {u"playlistSaveFailed", u"تعذر حفظ قائمة التشغيل: {error}"},
+    {u"playlistChangeFailed", u"تعذر حفظ التغيير: {error}"},
+    {u"playlistImportFailed", u"تعذر تحميل الكتالوج: {error}"},
+    {u"playlistFileDialogFailed", u"تعذر فتح نافذة اختيار الملف: {error}"},
 };
 
 } // namespace

@@ -245,6 +245,11 @@ const KeyedTextEntry keyedTexts[] = {
     same(u"Film nicht gefunden"),
     same(u"Zurück zu Filme"),
     same(u"Standard"),
+    // Playlist pages: failures shown on the list and the form.
+    {u"playlistSaveFailed", u"Die Playlist konnte nicht gespeichert werden: {error}"},
+    {u"playlistChangeFailed", u"Die Änderung konnte nicht gespeichert werden: {error}"},
+    {u"playlistImportFailed", u"Der Katalog konnte nicht geladen werden: {error}"},
+    {u"playlistFileDialogFailed", u"Die Dateiauswahl konnte nicht geöffnet werden: {error}"},
 };
 
 } // namespace

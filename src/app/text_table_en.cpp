@@ -239,6 +239,11 @@ const KeyedTextEntry keyedTexts[] = {
     {u"Film nicht gefunden", u"Movie not found"},
     {u"Zurück zu Filme", u"Back to movies"},
     {u"Standard", u"Default"},
+    // Playlist pages: failures shown on the list and the form.
+    {u"playlistSaveFailed", u"The playlist could not be saved: {error}"},
+    {u"playlistChangeFailed", u"The change could not be saved: {error}"},
+    {u"playlistImportFailed", u"The catalog could not be loaded: {error}"},
+    {u"playlistFileDialogFailed", u"The file chooser could not be opened: {error}"},
 };
 
 } // namespace

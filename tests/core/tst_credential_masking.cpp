@@ -29,6 +29,30 @@ private slots:
         QCOMPARE(text::maskedSourceQuery(source), shown);
     }
 
+    void playlistSource_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("get.php keeps its type")
+            << QStringLiteral("http://h:8080/get.php?username=anna&password=s3cret&type=m3u_plus")
+            << QStringLiteral("http://h:8080/get.php?username=%1&password=%1&type=m3u_plus").arg(kMask);
+        QTest::newRow("live path") << QStringLiteral("http://h/live/anna/s3cret/1.ts")
+                                   << QStringLiteral("http://h/live/%1/%1/1.ts").arg(kMask);
+        QTest::newRow("movie and series paths") << QStringLiteral("http://h/movie/a/b/1.mp4")
+                                                << QStringLiteral("http://h/movie/%1/%1/1.mp4").arg(kMask);
+        QTest::newRow("series path with query")
+            << QStringLiteral("http://h/series/a/b/2.mkv?pass=x")
+            << QStringLiteral("http://h/series/%1/%1/2.mkv?pass=%1").arg(kMask);
+        QTest::newRow("one segment after live")
+            << QStringLiteral("http://h/live/index.m3u8") << QStringLiteral("http://h/live/index.m3u8");
+        QTest::newRow("a file path") << QStringLiteral("/home/anna/Listen/tv.m3u")
+                                     << QStringLiteral("/home/anna/Listen/tv.m3u");
+    }
+    void playlistSource() {
+        QFETCH(QString, source);
+        QFETCH(QString, shown);
+        QCOMPARE(text::maskedPlaylistSource(source), shown);
+    }
+
     void anyText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");

@@ -63,6 +63,10 @@ QString maskedSourceQuery(QStringView source) {
     return replaceMatches(source.toString(), sourceQueryPattern(), replacement);
 }
 
+QString maskedPlaylistSource(QStringView source) {
+    return replaceMatches(maskedSourceQuery(source), xtreamPathPattern(), maskedPathSegments());
+}
+
 QString maskedCredentials(QStringView text) {
     QString result = text.toString();
     // Cheap test first: most texts hold no address at all.

@@ -1,6 +1,158 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Solvanta
 
-// The playlist list ("/playlists"). Its content comes with its screen; until then the page area
-// stays empty.
+// The playlist list ("/playlists"): a card per playlist in list order, or the empty view; the
+// catalog's import progress while it loads. Every rule lives in PlaylistsPageModel.
 Item {
+    id: page
+
+    property PlaylistsController playlists: AppContext.playlists
+    property CatalogController catalog: AppContext.catalog
+
+    PlaylistsPageModel {
+        id: pageModel
+        objectName: "playlistsPageModel"
+        playlists: page.playlists
+        catalog: page.catalog
+    }
+
+    PlaylistListModel {
+        id: listModel
+        playlists: page.playlists
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 28
+        anchors.rightMargin: 28
+        anchors.topMargin: 24
+        anchors.bottomMargin: 20
+        spacing: 16
+
+        RowLayout {
+            Layout.fillWidth: true
+            // Room for the frame's floating menu button while the sidebar is a slide-in menu.
+            Layout.rightMargin: !LayoutMirroring.enabled && PageShell.slideInMenu ? 56 : 0
+            Layout.leftMargin: LayoutMirroring.enabled && PageShell.slideInMenu ? 56 : 0
+            spacing: 12
+
+            Label {
+                Layout.fillWidth: true
+                text: Texts.playlists
+                font: AppTheme.dark.largeTitle
+                elide: Label.ElideRight
+            }
+            PlaylistPageButton {
+                objectName: "add-playlist"
+                highlighted: true
+                iconName: "plus"
+                text: Texts.addPlaylist
+                onClicked: AppRouter.push("/playlists/add")
+            }
+        }
+
+        Rectangle {
+            objectName: "importProgress"
+            Layout.fillWidth: true
+            visible: pageModel.importing
+            implicitHeight: progressColumn.implicitHeight + 24
+            radius: 12
+            color: AppTheme.dark.surface
+            border.color: AppTheme.dark.line
+
+            ColumnLayout {
+                id: progressColumn
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 8
+                Label {
+                    objectName: "importProgressText"
+                    Layout.fillWidth: true
+                    text: pageModel.progressText
+                    color: AppTheme.dark.secondaryText
+                    font: AppTheme.dark.body
+                }
+                ProgressBar {
+                    Layout.fillWidth: true
+                    indeterminate: true
+                }
+            }
+        }
+
+        PlaylistMessage {
+            objectName: "importError"
+            Layout.fillWidth: true
+            text: pageModel.importError
+        }
+
+        PlaylistMessage {
+            objectName: "playlistsError"
+            Layout.fillWidth: true
+            text: pageModel.errorMessage
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                objectName: "emptyPlaylists"
+                anchors.centerIn: parent
+                width: Math.min(parent.width, 460)
+                visible: pageModel.empty
+                spacing: 12
+
+                PlaylistIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    implicitWidth: 72
+                    implicitHeight: 72
+                    name: "playlistAdd"
+                    color: AppTheme.dark.secondaryText
+                }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: Texts.noPlaylists
+                    font: AppTheme.dark.sectionHeadline
+                }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: Texts.addAuthorizedSource
+                    color: AppTheme.dark.secondaryText
+                    font: AppTheme.dark.body
+                }
+                PlaylistPageButton {
+                    objectName: "add-playlist-empty"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 8
+                    highlighted: true
+                    iconName: "playlistAdd"
+                    text: Texts.addPlaylist
+                    onClicked: AppRouter.push("/playlists/add")
+                }
+            }
+
+            ListView {
+                id: cards
+                objectName: "playlistCards"
+                anchors.fill: parent
+                visible: !pageModel.empty
+                clip: true
+                spacing: 12
+                model: listModel
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: PlaylistCard {
+                    width: cards.width
+                    pageModel: pageModel
+                }
+            }
+        }
+    }
 }

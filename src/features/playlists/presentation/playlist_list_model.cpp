@@ -1,11 +1,18 @@
 #include "features/playlists/presentation/playlist_list_model.h"
 
+#include "app/app_strings_scope.h"
 #include "core/text/credential_masking.h"
+#include "features/playlists/presentation/playlist_texts.h"
 
 namespace solvanta {
 
 PlaylistListModel::PlaylistListModel(QObject* parent)
     : SharedListModel(parent) {
+    connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this, [this] {
+        if (rowCount() > 0) {
+            emit dataChanged(index(0), index(rowCount() - 1), {TypeLabelRole, SummaryRole, CountsLineRole});
+        }
+    });
 }
 
 void PlaylistListModel::setPlaylists(PlaylistsController* playlists) {
@@ -45,7 +52,7 @@ QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
     case TypeLabelRole:
         return playlistTypeLabel(p.type());
     case MaskedSourceRole:
-        return text::maskedSourceQuery(p.source());
+        return text::maskedPlaylistSource(p.source());
     case ActiveRole:
         return p.enabled();
     case VerifiedRole:
@@ -64,6 +71,10 @@ QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
         return p.lastUpdated().toQDateTime();
     case ExpiresAtRole:
         return p.expiresAt() ? p.expiresAt()->toQDateTime() : QDateTime();
+    case SummaryRole:
+        return playlist_texts::summary(AppStringsScope::instance().strings(), p);
+    case CountsLineRole:
+        return playlist_texts::countsLine(AppStringsScope::instance().strings(), p.contentCounts());
     default:
         return {};
     }
@@ -85,6 +96,8 @@ QHash<int, QByteArray> PlaylistListModel::roleNames() const {
         {SeriesCountRole, "seriesCount"},
         {LastUpdatedRole, "lastUpdated"},
         {ExpiresAtRole, "expiresAt"},
+        {SummaryRole, "summary"},
+        {CountsLineRole, "countsLine"},
     };
 }
 

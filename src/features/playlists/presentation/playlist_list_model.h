@@ -12,7 +12,7 @@ namespace solvanta {
 
 // The user's playlists in the order of the file, as the playlist cards show them. The model
 // resets once whenever the controller publishes a new list. Sources are shown with their
-// credentials masked.
+// credentials masked. The card texts follow the interface language.
 class PlaylistListModel : public SharedListModel<Playlist> {
     Q_OBJECT
     QML_ELEMENT
@@ -39,6 +39,10 @@ public:
         LastUpdatedRole,
         // The account's expiry, or an invalid date when none is known.
         ExpiresAtRole,
+        // The card's texts in the interface language: "{type} · {count} Inhalte · aktualisiert
+        // {date}", and the counts line (empty when nothing was counted).
+        SummaryRole,
+        CountsLineRole,
     };
     Q_ENUM(Role)
 

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Solvanta
+
+// One playlist of the list: icon, name, summary, counts and the masked source, the activity and
+// test badges, the switch and the edit, re-test and delete buttons.
+Rectangle {
+    id: card
+
+    required property PlaylistsPageModel pageModel
+    required property string playlistId
+    required property string name
+    required property string summary
+    required property string countsLine
+    required property string maskedSource
+    required property bool active
+    required property bool verified
+
+    objectName: "playlistCard-" + playlistId
+    implicitHeight: row.implicitHeight + 32
+    radius: 14
+    color: AppTheme.dark.surface
+    border.color: AppTheme.dark.line
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 14
+
+        PlaylistIcon {
+            Layout.alignment: Qt.AlignTop
+            implicitWidth: 30
+            implicitHeight: 30
+            name: "playlist"
+            color: AppTheme.dark.primary
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                objectName: "cardName"
+                Layout.fillWidth: true
+                text: card.name
+                font: AppTheme.dark.itemTitle
+                elide: Label.ElideRight
+            }
+            Label {
+                objectName: "cardSummary"
+                Layout.fillWidth: true
+                text: card.summary
+                color: AppTheme.dark.secondaryText
+                font: AppTheme.dark.body
+                wrapMode: Text.Wrap
+            }
+            Label {
+                objectName: "cardCounts"
+                Layout.fillWidth: true
+                visible: card.countsLine !== ""
+                text: card.countsLine
+                color: AppTheme.dark.secondaryText
+                font: AppTheme.dark.body
+                wrapMode: Text.Wrap
+            }
+            Label {
+                objectName: "cardSource"
+                Layout.fillWidth: true
+                text: card.maskedSource
+                color: AppTheme.dark.secondaryText
+                font: AppTheme.dark.small
+                elide: Label.ElideRight
+                maximumLineCount: 1
+                // An address reads left to right in every language.
+                horizontalAlignment: LayoutMirroring.enabled ? Text.AlignRight : Text.AlignLeft
+                textFormat: Text.PlainText
+            }
+        }
+
+        Flow {
+            Layout.alignment: Qt.AlignVCenter
+            Layout.maximumWidth: 120
+            Layout.preferredWidth: Math.max(activeBadge.implicitWidth, testBadge.implicitWidth)
+            spacing: 6
+
+            PlaylistBadge {
+                id: activeBadge
+                objectName: "activeBadge"
+                text: Texts.keyed.text(card.active ? "AKTIV" : "INAKTIV")
+                tint: card.active ? card.pageModel.activeColor : card.pageModel.inactiveColor
+            }
+            PlaylistBadge {
+                id: testBadge
+                objectName: "testBadge"
+                text: Texts.keyed.text(card.verified ? "GETESTET" : "UNBESTÄTIGT")
+                tint: card.verified ? card.pageModel.verifiedColor : card.pageModel.unverifiedColor
+                tip: card.verified ? Texts.keyed.text("Quelle bestätigt") : Texts.keyed.text("sourceTestFailed")
+            }
+        }
+
+        Switch {
+            id: activeSwitch
+            objectName: "activeSwitch"
+            checked: card.active
+            onToggled: {
+                card.pageModel.setActive(card.playlistId);
+                // The list decides; the switch shows what it says.
+                activeSwitch.checked = Qt.binding(() => card.active);
+            }
+        }
+
+        PlaylistToolButton {
+            objectName: "editPlaylist"
+            iconName: "edit"
+            tip: Texts.settings
+            onClicked: AppRouter.push("/playlists/edit/" + encodeURIComponent(card.playlistId))
+        }
+        PlaylistToolButton {
+            objectName: "retestPlaylist"
+            iconName: "refresh"
+            tip: Texts.keyed.text("Quelle erneut testen")
+            onClicked: card.pageModel.retest(card.playlistId, card.active)
+        }
+        PlaylistToolButton {
+            objectName: "deletePlaylist"
+            iconName: "delete"
+            tip: Texts.keyed.text("Löschen")
+            onClicked: card.pageModel.remove(card.playlistId)
+        }
+    }
+}

@@ -1,0 +1,29 @@
+#include "features/playlists/presentation/playlist_texts.h"
+
+namespace solvanta::playlist_texts {
+
+QString formatDate(const DateTime& time) {
+    const QDate date = time.toQDateTime().date();
+    return QStringLiteral("%1.%2.%3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.year());
+}
+
+QString summary(const AppStrings& strings, const Playlist& playlist) {
+    return strings.text(u"playlistSummary",
+                        {{QStringLiteral("type"), strings.text(playlistTypeLabel(playlist.type()))},
+                         {QStringLiteral("count"), QString::number(playlist.channelCount())},
+                         {QStringLiteral("date"), formatDate(playlist.lastUpdated())}});
+}
+
+QString countsLine(const AppStrings& strings, const PlaylistContentCounts& counts) {
+    if (counts.live <= 0 && counts.movies <= 0 && counts.series <= 0) {
+        return {};
+    }
+    return QStringLiteral("%1 %2 · %3 %4 · %5 %6")
+        .arg(QString::number(counts.live), strings.liveTv(), QString::number(counts.movies), strings.movies(),
+             QString::number(counts.series), strings.series());
+}
+
+} // namespace solvanta::playlist_texts

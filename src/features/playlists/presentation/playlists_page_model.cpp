@@ -1,0 +1,161 @@
+#include "features/playlists/presentation/playlists_page_model.h"
+
+#include "app/app_strings_scope.h"
+#include "core/text/credential_masking.h"
+#include "features/playlists/presentation/playlist_texts.h"
+
+namespace solvanta {
+
+namespace {
+
+QCoro::Task<void> activate(QPointer<PlaylistsController> playlists, QPointer<CatalogController> catalog,
+                           QString id) {
+    if (playlists) {
+        co_await playlists->setActive(id);
+    }
+    if (catalog) {
+        co_await catalog->loadActivePlaylist();
+    }
+}
+
+QCoro::Task<void> testAgain(QPointer<PlaylistsController> playlists, QPointer<CatalogController> catalog,
+                            QString id, bool wasActive) {
+    if (playlists) {
+        co_await playlists->retest(id);
+    }
+    if (wasActive && catalog) {
+        co_await catalog->loadActivePlaylist();
+    }
+}
+
+QCoro::Task<void> removeAndFollow(QPointer<PlaylistsController> playlists,
+                                  QPointer<CatalogController> catalog, QString id) {
+    if (playlists) {
+        co_await playlists->remove(id);
+    }
+    if (catalog) {
+        co_await catalog->loadActivePlaylist();
+    }
+}
+
+} // namespace
+
+PlaylistsPageModel::PlaylistsPageModel(QObject* parent)
+    : QObject(parent) {
+    connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this, [this] {
+        emit catalogStateChanged();
+        emit errorMessageChanged();
+    });
+}
+
+void PlaylistsPageModel::setPlaylists(PlaylistsController* playlists) {
+    if (playlists == m_playlists) {
+        return;
+    }
+    if (m_playlists) {
+        disconnect(m_playlists, nullptr, this, nullptr);
+    }
+    m_playlists = playlists;
+    if (m_playlists) {
+        connect(m_playlists, &PlaylistsController::stateChanged, this, &PlaylistsPageModel::contentChanged);
+    }
+    emit playlistsChanged();
+    emit contentChanged();
+}
+
+void PlaylistsPageModel::setCatalog(CatalogController* catalog) {
+    if (catalog == m_catalog) {
+        return;
+    }
+    if (m_catalog) {
+        disconnect(m_catalog, nullptr, this, nullptr);
+    }
+    m_catalog = catalog;
+    if (m_catalog) {
+        connect(m_catalog, &CatalogController::stateChanged, this, &PlaylistsPageModel::catalogStateChanged);
+    }
+    emit catalogChanged();
+    emit catalogStateChanged();
+}
+
+bool PlaylistsPageModel::empty() const {
+    // Until the file has been read the page shows neither cards nor the empty view's invitation.
+    return m_playlists && m_playlists->loaded() && m_playlists->count() == 0;
+}
+
+bool PlaylistsPageModel::importing() const {
+    return m_catalog && m_catalog->loading();
+}
+
+QString PlaylistsPageModel::progressText() const {
+    if (!importing()) {
+        return {};
+    }
+    return AppStringsScope::instance().strings().text(
+        u"entriesProcessed", {{QStringLiteral("count"), QString::number(m_catalog->processed())}});
+}
+
+QString PlaylistsPageModel::importError() const {
+    if (!m_catalog || m_catalog->loading() || m_catalog->errorText().isEmpty()) {
+        return {};
+    }
+    return AppStringsScope::instance().strings().text(
+        u"playlistImportFailed",
+        {{QStringLiteral("error"), text::maskedCredentials(m_catalog->errorText())}});
+}
+
+QString PlaylistsPageModel::errorMessage() const {
+    if (m_error.isEmpty()) {
+        return {};
+    }
+    return AppStringsScope::instance().strings().text(u"playlistChangeFailed",
+                                                      {{QStringLiteral("error"), m_error}});
+}
+
+QColor PlaylistsPageModel::activeColor() {
+    return QColor::fromRgba(playlist_texts::kActiveColor);
+}
+
+QColor PlaylistsPageModel::inactiveColor() {
+    return QColor::fromRgba(playlist_texts::kInactiveColor);
+}
+
+QColor PlaylistsPageModel::verifiedColor() {
+    return QColor::fromRgba(playlist_texts::kVerifiedColor);
+}
+
+QColor PlaylistsPageModel::unverifiedColor() {
+    return QColor::fromRgba(playlist_texts::kUnverifiedColor);
+}
+
+void PlaylistsPageModel::setActive(const QString& id) {
+    start(activate(m_playlists, m_catalog, id));
+}
+
+void PlaylistsPageModel::retest(const QString& id, bool wasActive) {
+    start(testAgain(m_playlists, m_catalog, id, wasActive));
+}
+
+void PlaylistsPageModel::remove(const QString& id) {
+    start(removeAndFollow(m_playlists, m_catalog, id));
+}
+
+void PlaylistsPageModel::dismissError() {
+    if (!m_error.isEmpty()) {
+        m_error.clear();
+        emit errorMessageChanged();
+    }
+}
+
+int PlaylistsPageModel::start(QCoro::Task<void> task) {
+    dismissError();
+    return m_operations.start(this, std::move(task), [this](int action, const QString& error) {
+        if (!error.isEmpty()) {
+            m_error = error;
+            emit errorMessageChanged();
+        }
+        emit actionFinished(action, error);
+    });
+}
+
+} // namespace solvanta
