@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the application frame at 1280 x 720 and 900 x 720, in German and in Arabic, into PNG
-# files in the folder given as the only argument, in a virtual X display.
+# Renders the application frame and the playlist pages at window sizes from 900 x 720 to full HD, in
+# German and in Arabic, into PNG files in the folder given as the only argument, in a virtual X
+# display. The pages show sample playlists from a data directory of the tool's own.
 set -euo pipefail
 if [ $# -ne 1 ]; then
   echo "usage: $0 <output folder>" >&2

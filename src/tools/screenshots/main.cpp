@@ -1,7 +1,10 @@
 // Renders the application frame without a display (run it under Xvfb) at the window sizes and
 // languages that matter for layout, and writes one PNG per view into the given folder.
+#include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "features/playlists/data/playlist_store.h"
+#include "platform/data_protection_handler.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -10,7 +13,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <qcoro/qcorotask.h>
 
 #include <cstdio>
 #include <memory>
@@ -31,6 +37,39 @@ Window {
     }
 }
 )";
+
+// Playlists to show on the list, in a data directory of the tool's own: one verified account
+// (active) and one source whose test failed.
+QList<solvanta::Playlist> samplePlaylists() {
+    using namespace solvanta;
+    const DateTime updated = DateTime::fromQDateTime(QDateTime(QDate(2025, 3, 7), QTime(18, 4, 9)));
+    return {
+        Playlist({.id = QStringLiteral("1741366000000000"),
+                  .name = QStringLiteral("Heimserver"),
+                  .type = PlaylistType::xtream,
+                  .source = QStringLiteral("http://tv.example.net:8080"),
+                  .username = QStringLiteral("anna"),
+                  .password = QStringLiteral("geheim"),
+                  .channelCount = 1262,
+                  .lastUpdated = updated,
+                  .enabled = true,
+                  .verified = true,
+                  .contentCounts = {1200, 48, 14}}),
+        Playlist(
+            {.id = QStringLiteral("1741366000000001"),
+             .name = QStringLiteral("Export mit Zugangsdaten"),
+             .type = PlaylistType::m3uUrl,
+             .source = QStringLiteral(
+                 "http://tv.example.net:8080/get.php?username=anna&password=geheim&type=m3u_plus&output=ts"),
+             .lastUpdated = updated,
+             .enabled = false,
+             .verified = false}),
+    };
+}
+
+QCoro::Task<void> storePlaylists(QList<solvanta::Playlist> list) {
+    co_await solvanta::PlaylistStore::save(std::move(list));
+}
 
 struct Shot {
     int width;
@@ -54,6 +93,14 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
+    // The tool never reads the user's data: its own data directory and key.
+    QTemporaryDir data;
+    qputenv("APPDATA", data.path().toLocal8Bit());
+    solvanta::platform::MasterKeyStore::Options keyOptions;
+    keyOptions.useSecretService = false;
+    keyOptions.keyFilePath = QDir(data.path()).filePath(QStringLiteral("master.key"));
+    solvanta::platform::installDataProtectionHandler(keyOptions);
+    QCoro::waitFor(storePlaylists(samplePlaylists()));
     solvanta::AppTheme::install();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -65,6 +112,12 @@ int main(int argc, char* argv[]) {
         {1280, "ar", "/", false, "frame-ar-1280x720.png"},
         {900, "ar", "/settings", false, "frame-ar-900x720.png"},
         {900, "ar", "/settings", true, "frame-ar-900x720-menu.png"},
+        {1280, "de", "/playlists", false, "playlists-de-1280x720.png"},
+        {900, "de", "/playlists", false, "playlists-de-900x720.png"},
+        {1920, "de", "/playlists/edit/1741366000000000", false, "playlist-form-de-1920x1080.png"},
+        {900, "de", "/playlists/edit/1741366000000001", false, "playlist-form-failed-de-900x720.png"},
+        {1280, "ar", "/playlists", false, "playlists-ar-1280x720.png"},
+        {1280, "ar", "/playlists/edit/1741366000000000", false, "playlist-form-ar-1280x720.png"},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
@@ -76,7 +129,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return 1;
         }
-        window->resize(shot.width, 720);
+        window->resize(shot.width, shot.width == 1920 ? 1080 : 720);
         QObject* iptvApp = window->property("app").value<QObject*>();
         iptvApp->setProperty("languageCode", QString::fromLatin1(shot.language));
         solvanta::AppRouter::instance().go(QString::fromLatin1(shot.location));

@@ -57,13 +57,13 @@ class PlaylistPagesTest : public QObject {
     // The controller's list replaced by `list`; `activeId` names the active one.
     void setPlaylists(const QList<Playlist>& list, const QString& activeId = {}) {
         while (!playlists().state().isEmpty()) {
-            awaitTask(playlists().remove(playlists().state().first().id()));
+            test::awaitTask(playlists().remove(playlists().state().first().id()));
         }
         for (const Playlist& p : list) {
-            awaitTask(playlists().add(p));
+            test::awaitTask(playlists().add(p));
         }
         if (!activeId.isEmpty()) {
-            awaitTask(playlists().setActive(activeId));
+            test::awaitTask(playlists().setActive(activeId));
         }
     }
 
@@ -140,6 +140,11 @@ class PlaylistPagesTest : public QObject {
         if (!item || !item->isVisible() || !item->isEnabled()) {
             return false;
         }
+        // The page view takes no input while a page slides in.
+        QQuickItem* pageView = m_window->contentItem()->findChild<QQuickItem*>(QStringLiteral("pageView"));
+        if (!QTest::qWaitFor([&] { return !pageView || !pageView->property("busy").toBool(); }, 5000)) {
+            return false;
+        }
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         return true;
@@ -150,8 +155,15 @@ class PlaylistPagesTest : public QObject {
         if (!click(field)) {
             return false;
         }
-        QTest::keyClicks(m_window.get(), text);
-        return field->property("text").toString().endsWith(text);
+        QTest::keyClick(m_window.get(), Qt::Key_End);
+        for (const QChar c : text) {
+            QTest::keyClick(m_window.get(), c.toLatin1());
+        }
+        if (!field->property("text").toString().endsWith(text)) {
+            qWarning() << "typed" << text << "into" << name << "which shows" << field->property("text") << m_window->activeFocusItem() << field->mapToScene({0, 0}) << field->isEnabled() << field->property("readOnly");
+            return false;
+        }
+        return true;
     }
 
 private slots:
@@ -159,7 +171,7 @@ private slots:
         m_dir = std::make_unique<test::TempDataDir>();
         test::installKeyFileSealing();
         // No file would give the demo playlist: the run starts with none.
-        awaitTask(PlaylistStore::save({}));
+        test::awaitTask(PlaylistStore::save({}));
         m_server = std::make_unique<test::LoopbackHttpServer>();
         m_server->setRoute("/eins.m3u", HttpResponse::ok(kOneChannel, "audio/x-mpegurl"));
         m_server->setRoute("/zwei.m3u", HttpResponse::ok(kOneChannel, "audio/x-mpegurl"));
@@ -173,8 +185,8 @@ private slots:
         setPlaylists({});
         m_server->clearRequests();
     }
+    void cleanup() { m_window.reset(); }
     void cleanupTestCase() {
-        m_window.reset();
         channels::MethodChannelRegistry::removeHandler(PlaylistSourceService::fileDialogChannel);
     }
 
@@ -235,7 +247,7 @@ private slots:
         QVERIFY(typeInto("playlist-name", QStringLiteral("Kaputt")));
         QVERIFY(typeInto("playlist-source", m_server->url("/fehlt.m3u")));
         QVERIFY(click("save-playlist"));
-        QTRY_VERIFY_WITH_TIMEOUT(find("unconfirmedDialog") && find("save-playlist-anyway"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("save-playlist-anyway"), 15000);
         QVERIFY(m_server->requestsTo("/fehlt.m3u").size() > 0);
         // The failed test is shown behind the question.
         QCOMPARE(
@@ -247,7 +259,7 @@ private slots:
         } else {
             QVERIFY(click(answer));
         }
-        QTRY_VERIFY(!find("unconfirmedDialog"));
+        QTRY_VERIFY(!find("save-playlist-anyway"));
         if (!saved) {
             QTest::qWait(200);
             QCOMPARE(AppRouter::instance().path(), QStringLiteral("/playlists/add"));

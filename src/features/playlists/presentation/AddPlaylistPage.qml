@@ -8,6 +8,11 @@ import Solvanta
 Item {
     id: page
 
+    // Set here as well as in the frame: the page lays itself out before the page view adopts it, and
+    // Qt Quick Layouts do not lay out again when an inherited mirroring arrives later.
+    LayoutMirroring.enabled: Texts.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
     // Empty for a new playlist.
     property string playlistId
     property PlaylistsController playlists: AppContext.playlists
@@ -195,7 +200,7 @@ Item {
                         spacing: 14
                         PlaylistFormField {
                             Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            Layout.preferredWidth: 0
                             Layout.alignment: Qt.AlignTop
                             label: Texts.keyed.text("Benutzername")
                             error: form.usernameError === "" ? "" : Texts.keyed.text(form.usernameError)
@@ -207,7 +212,7 @@ Item {
                         }
                         PlaylistFormField {
                             Layout.fillWidth: true
-                            Layout.preferredWidth: 1
+                            Layout.preferredWidth: 0
                             Layout.alignment: Qt.AlignTop
                             label: Texts.keyed.text("Passwort")
                             error: form.passwordError === "" ? "" : Texts.keyed.text(form.passwordError)
@@ -334,40 +339,47 @@ Item {
         width: Math.min(480, page.width - 40)
         modal: true
         title: Texts.keyed.text("Quelle nicht bestätigt")
+        contentHeight: question.implicitHeight
         // Closing the dialog in any other way answers no.
         onClosed: if (form.confirmationPending) form.answerConfirmation(false)
 
         Label {
-            width: parent.width
+            id: question
+            width: unconfirmedDialog.availableWidth
             text: Texts.keyed.text("sourceTestFailed") + "\n\n" + Texts.keyed.text("saveAnywayExplanation")
             color: AppTheme.dark.secondaryText
             font: AppTheme.dark.body
             wrapMode: Text.Wrap
         }
 
-        footer: RowLayout {
-            spacing: 12
+        footer: Item {
+            implicitHeight: answers.implicitHeight + 40
             LayoutMirroring.enabled: Texts.rightToLeft
             LayoutMirroring.childrenInherit: true
-            Item { Layout.fillWidth: true }
-            PlaylistPageButton {
-                objectName: "cancel-save-playlist"
-                Layout.bottomMargin: 20
-                text: Texts.keyed.text("Abbrechen")
-                onClicked: {
-                    form.answerConfirmation(false);
-                    unconfirmedDialog.close();
+
+            RowLayout {
+                id: answers
+                anchors.fill: parent
+                anchors.margins: 20
+                anchors.topMargin: 0
+                spacing: 12
+                Item { Layout.fillWidth: true }
+                PlaylistPageButton {
+                    objectName: "cancel-save-playlist"
+                    text: Texts.keyed.text("Abbrechen")
+                    onClicked: {
+                        form.answerConfirmation(false);
+                        unconfirmedDialog.close();
+                    }
                 }
-            }
-            PlaylistPageButton {
-                objectName: "save-playlist-anyway"
-                Layout.bottomMargin: 20
-                Layout.rightMargin: 20
-                highlighted: true
-                text: Texts.keyed.text("Trotzdem speichern")
-                onClicked: {
-                    form.answerConfirmation(true);
-                    unconfirmedDialog.close();
+                PlaylistPageButton {
+                    objectName: "save-playlist-anyway"
+                    highlighted: true
+                    text: Texts.keyed.text("Trotzdem speichern")
+                    onClicked: {
+                        form.answerConfirmation(true);
+                        unconfirmedDialog.close();
+                    }
                 }
             }
         }

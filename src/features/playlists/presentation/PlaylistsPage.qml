@@ -8,11 +8,16 @@ import Solvanta
 Item {
     id: page
 
+    // Set here as well as in the frame: the page lays itself out before the page view adopts it, and
+    // Qt Quick Layouts do not lay out again when an inherited mirroring arrives later.
+    LayoutMirroring.enabled: Texts.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
     property PlaylistsController playlists: AppContext.playlists
     property CatalogController catalog: AppContext.catalog
 
     PlaylistsPageModel {
-        id: pageModel
+        id: logic
         objectName: "playlistsPageModel"
         playlists: page.playlists
         catalog: page.catalog
@@ -56,7 +61,7 @@ Item {
         Rectangle {
             objectName: "importProgress"
             Layout.fillWidth: true
-            visible: pageModel.importing
+            visible: logic.importing
             implicitHeight: progressColumn.implicitHeight + 24
             radius: 12
             color: AppTheme.dark.surface
@@ -70,7 +75,7 @@ Item {
                 Label {
                     objectName: "importProgressText"
                     Layout.fillWidth: true
-                    text: pageModel.progressText
+                    text: logic.progressText
                     color: AppTheme.dark.secondaryText
                     font: AppTheme.dark.body
                 }
@@ -84,13 +89,13 @@ Item {
         PlaylistMessage {
             objectName: "importError"
             Layout.fillWidth: true
-            text: pageModel.importError
+            text: logic.importError
         }
 
         PlaylistMessage {
             objectName: "playlistsError"
             Layout.fillWidth: true
-            text: pageModel.errorMessage
+            text: logic.errorMessage
         }
 
         Item {
@@ -101,7 +106,7 @@ Item {
                 objectName: "emptyPlaylists"
                 anchors.centerIn: parent
                 width: Math.min(parent.width, 460)
-                visible: pageModel.empty
+                visible: logic.empty
                 spacing: 12
 
                 PlaylistIcon {
@@ -141,7 +146,7 @@ Item {
                 id: cards
                 objectName: "playlistCards"
                 anchors.fill: parent
-                visible: !pageModel.empty
+                visible: !logic.empty
                 clip: true
                 spacing: 12
                 model: listModel
@@ -150,7 +155,7 @@ Item {
 
                 delegate: PlaylistCard {
                     width: cards.width
-                    pageModel: pageModel
+                    pageModel: logic
                 }
             }
         }

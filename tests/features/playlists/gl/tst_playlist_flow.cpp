@@ -100,7 +100,9 @@ class PlaylistFlowTest : public QObject {
         if (!click(name)) {
             return false;
         }
-        QTest::keyClicks(m_window.get(), text);
+        for (const QChar c : text) {
+            QTest::keyClick(m_window.get(), c.toLatin1());
+        }
         return find(name)->property("text").toString() == text;
     }
 
@@ -108,7 +110,7 @@ private slots:
     void initTestCase() {
         m_dir = std::make_unique<test::TempDataDir>();
         test::installKeyFileSealing();
-        awaitTask(PlaylistStore::save({}));
+        test::awaitTask(PlaylistStore::save({}));
         AppTheme::install();
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/"));
