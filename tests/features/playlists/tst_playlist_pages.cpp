@@ -141,8 +141,8 @@ class PlaylistPagesTest : public QObject {
             return false;
         }
         // The page view takes no input while a page slides in.
-        QQuickItem* pageView = m_window->contentItem()->findChild<QQuickItem*>(QStringLiteral("pageView"));
-        if (!QTest::qWaitFor([&] { return !pageView || !pageView->property("busy").toBool(); }, 5000)) {
+        QQuickItem* pageView = find(QStringLiteral("pageView"));
+        if (!pageView || !QTest::qWaitFor([&] { return !pageView->property("busy").toBool(); }, 5000)) {
             return false;
         }
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -160,7 +160,9 @@ class PlaylistPagesTest : public QObject {
             QTest::keyClick(m_window.get(), c.toLatin1());
         }
         if (!field->property("text").toString().endsWith(text)) {
-            qWarning() << "typed" << text << "into" << name << "which shows" << field->property("text") << m_window->activeFocusItem() << field->mapToScene({0, 0}) << field->isEnabled() << field->property("readOnly");
+            qWarning() << "typed" << text << "into" << name << "which shows" << field->property("text")
+                       << m_window->activeFocusItem() << field->mapToScene({0, 0}) << field->isEnabled()
+                       << field->property("readOnly");
             return false;
         }
         return true;
@@ -430,7 +432,7 @@ private slots:
         QQuickItem* save = find("save-playlist");
         QQuickItem* test = find("test-source");
         // The actions' row runs from the right: save, the last button, stands leftmost.
-        QVERIFY(save->mapToScene({0, 0}).x() < test->mapToScene({0, 0}).x());
+        QTRY_VERIFY(save->mapToScene({0, 0}).x() < test->mapToScene({0, 0}).x());
         QVERIFY(name->width() > 200);
         m_window->findChild<QObject*>(QStringLiteral("app"))
             ->setProperty("languageCode", QStringLiteral("de"));

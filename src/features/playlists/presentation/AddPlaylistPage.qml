@@ -104,7 +104,9 @@ Item {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: Texts.playlistLegalNotice
+                        // Arabic paragraphs that begin with a Latin word still read right to left.
+                        text: (Texts.rightToLeft ? "\u200F" : "") + Texts.playlistLegalNotice
+                        horizontalAlignment: Text.AlignLeft
                         font: AppTheme.dark.body
                         wrapMode: Text.Wrap
                     }
@@ -147,6 +149,7 @@ Item {
                                 required property int index
                                 objectName: "type-" + modelData.name
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: 1
                                 checkable: true
                                 checked: form.typeIndex === index
                                 iconName: modelData.icon
@@ -286,6 +289,7 @@ Item {
                             color: form.resultSuccess ? AppTheme.dark.text : form.failureColor
                             font: form.resultSuccess ? AppTheme.dark.itemTitle : AppTheme.dark.body
                             wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignLeft
                         }
                         Label {
                             objectName: "testResultCounts"
@@ -295,6 +299,7 @@ Item {
                             color: AppTheme.dark.secondaryText
                             font: AppTheme.dark.body
                             wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignLeft
                         }
                     }
                 }
@@ -339,17 +344,17 @@ Item {
         width: Math.min(480, page.width - 40)
         modal: true
         title: Texts.keyed.text("Quelle nicht bestätigt")
-        contentHeight: question.implicitHeight
         // Closing the dialog in any other way answers no.
         onClosed: if (form.confirmationPending) form.answerConfirmation(false)
 
-        Label {
-            id: question
-            width: unconfirmedDialog.availableWidth
+        contentItem: Label {
+            objectName: "unconfirmedQuestion"
+            LayoutMirroring.enabled: Texts.rightToLeft
             text: Texts.keyed.text("sourceTestFailed") + "\n\n" + Texts.keyed.text("saveAnywayExplanation")
             color: AppTheme.dark.secondaryText
             font: AppTheme.dark.body
             wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
         }
 
         footer: Item {

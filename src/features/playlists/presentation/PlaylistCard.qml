@@ -44,13 +44,16 @@ Rectangle {
                 objectName: "cardName"
                 Layout.fillWidth: true
                 text: card.name
+                horizontalAlignment: Text.AlignLeft
                 font: AppTheme.dark.itemTitle
                 elide: Label.ElideRight
             }
             Label {
                 objectName: "cardSummary"
                 Layout.fillWidth: true
-                text: card.summary
+                // Arabic paragraphs that begin with a Latin word still read right to left.
+                text: (Texts.rightToLeft ? "\u200F" : "") + card.summary
+                horizontalAlignment: Text.AlignLeft
                 color: AppTheme.dark.secondaryText
                 font: AppTheme.dark.body
                 wrapMode: Text.Wrap
@@ -59,7 +62,8 @@ Rectangle {
                 objectName: "cardCounts"
                 Layout.fillWidth: true
                 visible: card.countsLine !== ""
-                text: card.countsLine
+                text: (Texts.rightToLeft ? "\u200F" : "") + card.countsLine
+                horizontalAlignment: Text.AlignLeft
                 color: AppTheme.dark.secondaryText
                 font: AppTheme.dark.body
                 wrapMode: Text.Wrap
@@ -72,8 +76,7 @@ Rectangle {
                 font: AppTheme.dark.small
                 elide: Label.ElideRight
                 maximumLineCount: 1
-                // An address reads left to right in every language.
-                horizontalAlignment: LayoutMirroring.enabled ? Text.AlignRight : Text.AlignLeft
+                horizontalAlignment: Text.AlignLeft
                 textFormat: Text.PlainText
             }
         }

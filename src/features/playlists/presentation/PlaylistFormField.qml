@@ -20,6 +20,7 @@ ColumnLayout {
         color: AppTheme.dark.secondaryText
         font: AppTheme.dark.body
         elide: Label.ElideRight
+        horizontalAlignment: Text.AlignLeft
     }
     Item {
         id: holder
@@ -35,5 +36,6 @@ ColumnLayout {
         color: AppTheme.dark.error
         font: AppTheme.dark.small
         wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
     }
 }

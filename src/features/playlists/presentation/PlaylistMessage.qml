@@ -21,5 +21,6 @@ Rectangle {
         color: AppTheme.dark.error
         font: AppTheme.dark.body
         wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
     }
 }

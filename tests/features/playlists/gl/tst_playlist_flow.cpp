@@ -89,7 +89,10 @@ class PlaylistFlowTest : public QObject {
     }
     bool click(const QString& name) {
         QQuickItem* item = find(name);
-        if (!item || !item->isEnabled()) {
+        // The page view takes no input while a page slides in.
+        QQuickItem* pageView = find(QStringLiteral("pageView"));
+        if (!item || !item->isEnabled() || !pageView ||
+            !QTest::qWaitFor([&] { return !pageView->property("busy").toBool(); }, 5000)) {
             return false;
         }
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
