@@ -176,7 +176,9 @@ QString PlaylistFormModel::errorMessage() const {
     if (m_error.isEmpty()) {
         return {};
     }
-    return AppStringsScope::instance().strings().text(m_errorKey, {{QStringLiteral("error"), m_error}});
+    const AppStrings strings = AppStringsScope::instance().strings();
+    return strings.text(m_errorKey,
+                        {{QStringLiteral("error"), playlist_texts::embeddedFailure(strings, m_error)}});
 }
 
 void PlaylistFormModel::chooseType(int index) {

@@ -26,4 +26,12 @@ QString countsLine(const AppStrings& strings, const PlaylistContentCounts& count
              QString::number(counts.series), strings.series());
 }
 
+QString embeddedFailure(const AppStrings& strings, const QString& failure) {
+    if (!strings.isRightToLeft()) {
+        return failure;
+    }
+    // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE
+    return QChar(0x2066) + failure + QChar(0x2069);
+}
+
 } // namespace solvanta::playlist_texts

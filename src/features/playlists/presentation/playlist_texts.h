@@ -26,4 +26,8 @@ QString summary(const AppStrings& strings, const Playlist& playlist);
 // labels of the language; empty when all three counts are 0.
 QString countsLine(const AppStrings& strings, const PlaylistContentCounts& counts);
 
+// A failure's own text (an English or German message with an address) set into a text of the
+// language: kept whole, left to right, inside an Arabic sentence.
+QString embeddedFailure(const AppStrings& strings, const QString& failure);
+
 } // namespace solvanta::playlist_texts

@@ -108,8 +108,9 @@ QString PlaylistsPageModel::errorMessage() const {
     if (m_error.isEmpty()) {
         return {};
     }
-    return AppStringsScope::instance().strings().text(u"playlistChangeFailed",
-                                                      {{QStringLiteral("error"), m_error}});
+    const AppStrings strings = AppStringsScope::instance().strings();
+    return strings.text(u"playlistChangeFailed",
+                        {{QStringLiteral("error"), playlist_texts::embeddedFailure(strings, m_error)}});
 }
 
 QColor PlaylistsPageModel::activeColor() {
