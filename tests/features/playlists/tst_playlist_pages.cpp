@@ -10,6 +10,8 @@
 #include "support/temp_data_dir.h"
 #include "support/test_sealing.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -300,6 +302,24 @@ private slots:
         QCOMPARE(textOf(inside(card(added->id()), "cardSummary")),
                  QStringLiteral("M3U-URL · 1 Inhalte · aktualisiert %1")
                      .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    }
+
+    void aFailedSaveKeepsTheFormOpenWithItsReason() {
+        // A folder where the list's file belongs: the save cannot replace it.
+        const QString file = m_dir->file(QStringLiteral("playlists.json"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+        QVERIFY(open(QStringLiteral("/playlists/add")));
+        QVERIFY(typeInto("playlist-name", QStringLiteral("Eins")));
+        QVERIFY(typeInto("playlist-source", m_server->url("/eins.m3u")));
+        QVERIFY(click("save-playlist"));
+        QTRY_VERIFY_WITH_TIMEOUT(find("playlistFormError"), 15000);
+        QVERIFY2(textOf(find("playlistFormError"))
+                     .startsWith(QStringLiteral("Die Playlist konnte nicht gespeichert werden: ")),
+                 qPrintable(textOf(find("playlistFormError"))));
+        QCOMPARE(AppRouter::instance().path(), QStringLiteral("/playlists/add"));
+        QVERIFY(find("save-playlist")->isEnabled());
+        QVERIFY(QDir(file).removeRecursively());
     }
 
     void aSuccessfulResultLastsUntilTheSourceChanges() {
