@@ -341,20 +341,27 @@ Item {
         objectName: "unconfirmedDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(480, page.width - 40)
+        width: Math.max(280, Math.min(480, page.width - 40))
         modal: true
         title: Texts.keyed.text("Quelle nicht bestätigt")
         // Closing the dialog in any other way answers no.
         onClosed: if (form.confirmationPending) form.answerConfirmation(false)
 
-        contentItem: Label {
-            objectName: "unconfirmedQuestion"
+        contentItem: Item {
+            implicitHeight: question.implicitHeight
             LayoutMirroring.enabled: Texts.rightToLeft
-            text: Texts.keyed.text("sourceTestFailed") + "\n\n" + Texts.keyed.text("saveAnywayExplanation")
-            color: AppTheme.dark.secondaryText
-            font: AppTheme.dark.body
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignLeft
+            LayoutMirroring.childrenInherit: true
+            Label {
+                id: question
+                objectName: "unconfirmedQuestion"
+                // The dialog's own width, not the item's: it is known before the dialog is laid out.
+                width: unconfirmedDialog.width - unconfirmedDialog.leftPadding - unconfirmedDialog.rightPadding
+                text: Texts.keyed.text("sourceTestFailed") + "\n\n" + Texts.keyed.text("saveAnywayExplanation")
+                color: AppTheme.dark.secondaryText
+                font: AppTheme.dark.body
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+            }
         }
 
         footer: Item {
