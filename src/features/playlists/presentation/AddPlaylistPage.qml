@@ -347,21 +347,14 @@ Item {
         // Closing the dialog in any other way answers no.
         onClosed: if (form.confirmationPending) form.answerConfirmation(false)
 
-        contentItem: Item {
-            implicitHeight: question.implicitHeight
+        contentItem: Label {
+            objectName: "unconfirmedQuestion"
             LayoutMirroring.enabled: Texts.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            Label {
-                id: question
-                objectName: "unconfirmedQuestion"
-                // The dialog's own width, not the item's: it is known before the dialog is laid out.
-                width: unconfirmedDialog.width - unconfirmedDialog.leftPadding - unconfirmedDialog.rightPadding
-                text: Texts.keyed.text("sourceTestFailed") + "\n\n" + Texts.keyed.text("saveAnywayExplanation")
-                color: AppTheme.dark.secondaryText
-                font: AppTheme.dark.body
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignLeft
-            }
+            text: Texts.keyed.text("sourceTestFailed") + "\n\n" + Texts.keyed.text("saveAnywayExplanation")
+            color: AppTheme.dark.secondaryText
+            font: AppTheme.dark.body
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
         }
 
         footer: Item {

@@ -11,12 +11,12 @@ Button {
     property string iconName
     property bool busy: false
 
+    // No ids inside: the style defers the content item.
     contentItem: Item {
-        implicitWidth: content.implicitWidth
-        implicitHeight: Math.max(content.implicitHeight, 20)
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: Math.max(children[0].implicitHeight, 20)
 
         RowLayout {
-            id: content
             anchors.centerIn: parent
             spacing: 8
             visible: !control.busy

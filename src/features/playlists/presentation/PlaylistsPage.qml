@@ -23,8 +23,7 @@ Item {
         catalog: page.catalog
     }
 
-    PlaylistListModel {
-        id: listModel
+    readonly property PlaylistListModel listModel: PlaylistListModel {
         playlists: page.playlists
     }
 
@@ -149,7 +148,7 @@ Item {
                 visible: !logic.empty
                 clip: true
                 spacing: 12
-                model: listModel
+                model: page.listModel
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
