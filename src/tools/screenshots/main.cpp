@@ -117,7 +117,7 @@ int main(int argc, char* argv[]) {
         {1920, "de", "/playlists/edit/1741366000000000", false, "playlist-form-de-1920x1080.png"},
         {900, "de", "/playlists/edit/1741366000000001", false, "playlist-form-failed-de-900x720.png"},
         {1280, "ar", "/playlists", false, "playlists-ar-1280x720.png"},
-        {1280, "ar", "/playlists/edit/1741366000000000", false, "playlist-form-ar-1280x720.png"},
+        {1920, "ar", "/playlists/edit/1741366000000000", false, "playlist-form-ar-1920x1080.png"},
     };
     int failures = 0;
     for (const Shot& shot : shots) {

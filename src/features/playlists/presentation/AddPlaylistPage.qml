@@ -358,17 +358,16 @@ Item {
         }
 
         footer: Item {
-            implicitHeight: answers.implicitHeight + 40
+            implicitHeight: answers.implicitHeight + 20
             LayoutMirroring.enabled: Texts.rightToLeft
             LayoutMirroring.childrenInherit: true
 
-            RowLayout {
+            Row {
                 id: answers
-                anchors.fill: parent
-                anchors.margins: 20
-                anchors.topMargin: 0
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.top: parent.top
                 spacing: 12
-                Item { Layout.fillWidth: true }
                 PlaylistPageButton {
                     objectName: "cancel-save-playlist"
                     text: Texts.keyed.text("Abbrechen")
