@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Solvanta
+
+// A highlighted notice: primary border, an accent stripe on the leading edge, an information
+// icon, the title and the text in white.
+Rectangle {
+    id: card
+
+    property string title
+    property string text
+
+    implicitHeight: content.implicitHeight + 2 * 20
+    radius: 14
+    color: AppTheme.dark.surface
+    border.color: AppTheme.dark.primary
+    border.width: 1.5
+    clip: true
+
+    Rectangle {
+        objectName: "legalNoticeStripe"
+        width: 5
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        color: AppTheme.dark.accent
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 20
+        anchors.leftMargin: 26
+        spacing: 14
+
+        AppIcon {
+            name: "info"
+            color: AppTheme.dark.primary
+            Layout.preferredWidth: 26
+            Layout.preferredHeight: 26
+            Layout.alignment: Qt.AlignTop
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Label {
+                Layout.fillWidth: true
+                text: card.title
+                font: AppTheme.dark.itemTitle
+                color: AppTheme.dark.text
+                wrapMode: Text.Wrap
+            }
+            Label {
+                objectName: "legalNoticeText"
+                Layout.fillWidth: true
+                text: card.text
+                font: AppTheme.dark.body
+                color: AppTheme.dark.text
+                wrapMode: Text.Wrap
+                lineHeight: 1.2
+            }
+        }
+    }
+}
