@@ -62,6 +62,7 @@ ColumnLayout {
         text: Texts.keyed.text("backupRestart")
         font: AppTheme.dark.body
         color: AppTheme.dark.text
+        horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
         padding: 12
         background: Rectangle {
@@ -86,7 +87,7 @@ ColumnLayout {
             contentItem: ButtonLabel {
                 iconName: "save"
                 text: exportButton.text
-                textColor: AppTheme.dark.text
+                textColor: exportButton.enabled ? AppTheme.dark.text : AppTheme.dark.secondaryText
             }
         }
         Button {
@@ -195,13 +196,17 @@ ColumnLayout {
             }
         }
 
-        Label {
-            objectName: "backupConfirmText"
-            width: parent.width
-            text: Texts.keyed.text("backupConfirm", { "count": backup.restoreCount })
-            font: AppTheme.dark.body
-            color: AppTheme.dark.text
-            wrapMode: Text.Wrap
+        ColumnLayout {
+            anchors.fill: parent
+            Label {
+                objectName: "backupConfirmText"
+                Layout.fillWidth: true
+                text: Texts.keyed.text("backupConfirm", { "count": backup.restoreCount })
+                font: AppTheme.dark.body
+                color: AppTheme.dark.text
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+            }
         }
 
         footer: Item {

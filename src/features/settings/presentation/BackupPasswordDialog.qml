@@ -66,6 +66,7 @@ Dialog {
             text: Texts.keyed.text("backupPasswordHint")
             font: AppTheme.dark.body
             color: AppTheme.dark.secondaryText
+            horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
         }
         Label {
@@ -91,6 +92,7 @@ Dialog {
             text: form.errorKey === "" ? "" : Texts.keyed.text(form.errorKey)
             font: AppTheme.dark.small
             color: AppTheme.dark.error
+            horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
         }
         Label {

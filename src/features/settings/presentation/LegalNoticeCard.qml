@@ -49,12 +49,16 @@ Rectangle {
                 text: card.title
                 font: AppTheme.dark.itemTitle
                 color: AppTheme.dark.text
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
             }
             Label {
                 objectName: "legalNoticeText"
                 Layout.fillWidth: true
-                text: card.text
+                // Each paragraph starts with the product's name; in Arabic a right-to-left mark
+                // keeps the paragraph right to left all the same.
+                text: Texts.rightToLeft ? "\u200F" + card.text.replace(/\n/g, "\n\u200F") : card.text
+                horizontalAlignment: Text.AlignLeft
                 font: AppTheme.dark.body
                 color: AppTheme.dark.text
                 wrapMode: Text.Wrap

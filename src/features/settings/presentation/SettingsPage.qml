@@ -30,7 +30,9 @@ Item {
             id: column
             // Readable lines on wide windows; the full width on narrow ones.
             readonly property real margin: page.width < 700 ? 16 : 32
-            x: margin
+            // Anchored, so that the column keeps to the leading edge in both directions.
+            anchors.left: parent.left
+            anchors.leftMargin: margin
             y: margin
             width: Math.min(scroller.width - 2 * margin, 960)
             spacing: 20
@@ -221,6 +223,7 @@ Item {
                 text: actionRow.text
                 font: AppTheme.dark.itemTitle
                 color: AppTheme.dark.text
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
             }
         }
@@ -256,6 +259,7 @@ Item {
             text: parent.messageKey === "" ? "" : Texts.keyed.text(parent.messageKey)
             font: AppTheme.dark.body
             color: AppTheme.dark.text
+            horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
             verticalAlignment: Text.AlignVCenter
         }

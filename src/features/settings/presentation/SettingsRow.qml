@@ -25,12 +25,14 @@ RowLayout {
     }
     ColumnLayout {
         Layout.fillWidth: true
+        Layout.alignment: Qt.AlignVCenter
         spacing: 2
         Label {
             Layout.fillWidth: true
             text: row.title
             font: AppTheme.dark.itemTitle
             color: AppTheme.dark.text
+            horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
         }
         Label {
@@ -39,6 +41,7 @@ RowLayout {
             text: row.subtitle
             font: AppTheme.dark.body
             color: AppTheme.dark.secondaryText
+            horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
         }
     }
