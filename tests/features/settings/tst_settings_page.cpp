@@ -19,6 +19,8 @@
 #include <QQmlProperty>
 #include <QTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace solvanta;
@@ -85,6 +87,73 @@ private slots:
         // Every case starts on a fresh page with the buttons.
         QVERIFY(m_page->reopen());
         QVERIFY(!m_page->panel()->busy());
+    }
+
+    // The page's texts from top to bottom, in German.
+    void everyElementInItsOrder() {
+        QVERIFY(m_page->settle());
+        QList<QQuickItem*> texts;
+        const auto labels = m_page->item(QStringLiteral("page-settings"))->findChildren<QQuickItem*>();
+        for (QQuickItem* label : labels) {
+            if (label->isVisible() && (label->inherits("QQuickText") || label->inherits("QQuickTextInput")) &&
+                !label->property("text").toString().isEmpty()) {
+                texts << label;
+            }
+        }
+        // In reading order: by line (vertical centres a few pixels apart share one; rows lie at least
+        // 20 pixels apart), then from the left.
+        const auto centre = [](QQuickItem* item) {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        };
+        std::stable_sort(texts.begin(), texts.end(), [&](QQuickItem* a, QQuickItem* b) {
+            const QPointF ca = centre(a), cb = centre(b);
+            return qAbs(ca.y() - cb.y()) > 6 ? ca.y() < cb.y() : ca.x() < cb.x();
+        });
+        QStringList shown;
+        for (QQuickItem* label : std::as_const(texts)) {
+            shown << label->property("text").toString();
+        }
+        const QStringList expected{
+            QStringLiteral("Einstellungen"),
+            QStringLiteral("Sprache"),
+            QStringLiteral("Sprache"),
+            QStringLiteral("Deutsch"),
+            QStringLiteral("Wichtiger Hinweis"),
+            QStringLiteral(
+                "Solvanta ist ausschließlich ein Media-Player für eigene und legal autorisierte Playlists "
+                "und Streaming-Quellen.\n\nSolvanta verkauft, liefert oder bewirbt keine Playlists, Sender, "
+                "Filme, Serien, IPTV-Abonnements oder Streaming-Inhalte.\n\nNutzer sind selbst dafür "
+                "verantwortlich, nur Quellen zu verwenden, für die sie die erforderlichen Rechte oder "
+                "Berechtigungen besitzen."),
+            QStringLiteral("Player"),
+            QStringLiteral("Hardwarebeschleunigung"),
+            QStringLiteral("GPU-Decodierung verwenden"),
+            QStringLiteral("Automatisch abspielen"),
+            QStringLiteral("Wiedergabe fortsetzen"),
+            QStringLiteral("Immer nachfragen"),
+            QStringLiteral("Letzten Live-Sender automatisch starten"),
+            QStringLiteral("Standardlautstärke"),
+            QStringLiteral("80 %"),
+            QStringLiteral("Datenschutz & Daten"),
+            QStringLiteral("Sicheres Backup und PC-Wechsel"),
+            QStringLiteral(
+                "Playlists, Zugangsdaten, Favoriten und Einstellungen mit eigenem Passwort sichern. Lokale "
+                "M3U-Dateien und Wiedergabefortschritt sind nicht enthalten; Senderlisten werden neu "
+                "geladen."),
+            QStringLiteral("Backup speichern"),
+            QStringLiteral("Backup wiederherstellen"),
+            QStringLiteral("Windows-Datenschutz"),
+            QStringLiteral(
+                "Playlists und Stream-Adressen sind für dein Windows-Konto verschlüsselt. Auf einem anderen "
+                "PC fügst du deine Quellen erneut hinzu."),
+            QStringLiteral("Wiedergabeverlauf löschen"),
+            QStringLiteral("Favoriten löschen"),
+        };
+        for (const QString& text : expected) {
+            const qsizetype at = shown.indexOf(text);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("missing or out of order: ") + text));
+            shown = shown.mid(at + 1);
+        }
     }
 
     void switchesAndChoicesChangeAtOnceAndAreSaved() {

@@ -21,9 +21,13 @@ Rectangle {
     Rectangle {
         objectName: "legalNoticeStripe"
         width: 5
+        // Along the straight part of the edge, clear of the rounded corners.
         anchors.top: parent.top
         anchors.bottom: parent.bottom
+        anchors.topMargin: card.radius
+        anchors.bottomMargin: card.radius
         anchors.left: parent.left
+        radius: 2
         color: AppTheme.dark.accent
     }
 
