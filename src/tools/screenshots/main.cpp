@@ -46,7 +46,7 @@ Window {
 )";
 
 // What the settings page's backup panel shows in a shot.
-enum class Backup { Buttons, Busy, RestartNote };
+enum class Backup { Buttons, Busy, RestartNote, PasswordRefused };
 
 struct Shot {
     int width;
@@ -116,6 +116,15 @@ bool prepareBackup(QQuickWindow* window, Backup state, const QString& folder, co
         panel->fileChosen(QDir(folder).filePath(QStringLiteral("shot.svbackup")));
         return panel->busy();
     }
+    if (state == Backup::PasswordRefused) {
+        // The export's password dialog after "Continue" with empty fields.
+        panel->startExport();
+        QObject* dialog = window->findChild<QObject*>(QStringLiteral("backupPasswordDialog"));
+        if (!dialog || !waitFor([&] { return dialog->property("opened").toBool(); }, "the password dialog")) {
+            return false;
+        }
+        return QMetaObject::invokeMethod(dialog, "submit");
+    }
     panel->startRestore();
     panel->fileChosen(backupFile);
     panel->passwordEntered(backupPassword);
@@ -177,6 +186,10 @@ int main(int argc, char* argv[]) {
         {1280, "ar", "/settings", false, "settings-ar-1280x720.png"},
         {1920, "ar", "/settings", false, "settings-ar-1920x1080-busy.png", 1080, Backup::Busy, true},
         {900, "ar", "/settings", false, "settings-ar-900x720-restart.png", 720, Backup::RestartNote, true},
+        {1280, "de", "/settings", false, "settings-de-1280x720-password.png", 720, Backup::PasswordRefused,
+         true},
+        {1280, "ar", "/settings", false, "settings-ar-1280x720-password.png", 720, Backup::PasswordRefused,
+         true},
     };
     int failures = 0;
     WorkerGate gate;
