@@ -162,6 +162,59 @@ QPainterPath AppIcon::iconPath(const QString& name, bool* filled) {
     } else if (name == QLatin1String("clear")) {
         line(p, 6, 6, 18, 18);
         line(p, 18, 6, 6, 18);
+        // The settings page: notice, data protection, clearing, backup.
+    } else if (name == QLatin1String("info")) {
+        circle(p, 12, 12, 9);
+        line(p, 12, 11, 12, 16.5);
+        circle(p, 12, 7.8, 0.4);
+    } else if (name == QLatin1String("lock")) {
+        p.addRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
+        p.moveTo(8, 10.5);
+        p.lineTo(8, 7.5);
+        arc(p, 12, 7.5, 4, 180, -180);
+        p.lineTo(16, 10.5);
+        line(p, 12, 14.5, 12, 16.5);
+    } else if (name == QLatin1String("delete")) {
+        line(p, 4, 6.5, 20, 6.5);
+        p.moveTo(9, 6.5);
+        p.lineTo(9.5, 3.5);
+        p.lineTo(14.5, 3.5);
+        p.lineTo(15, 6.5);
+        p.moveTo(6, 6.5);
+        p.lineTo(7, 20.5);
+        p.lineTo(17, 20.5);
+        p.lineTo(18, 6.5);
+        line(p, 10, 10, 10, 17);
+        line(p, 14, 10, 14, 17);
+    } else if (name == QLatin1String("save")) {
+        p.moveTo(4, 4);
+        p.lineTo(17, 4);
+        p.lineTo(20, 7);
+        p.lineTo(20, 20);
+        p.lineTo(4, 20);
+        p.closeSubpath();
+        p.addRect(QRectF(8, 4, 7, 5));
+        p.addRect(QRectF(7, 13, 10, 7));
+    } else if (name == QLatin1String("restore")) {
+        arc(p, 12, 12, 8, 150, -300);
+        p.moveTo(3, 8);
+        p.lineTo(5.1, 8);
+        p.lineTo(5.1, 5);
+        line(p, 12, 8, 12, 12);
+        line(p, 12, 12, 15, 14);
+    } else if (name == QLatin1String("encryption")) {
+        p.moveTo(12, 2.5);
+        p.lineTo(20, 5.5);
+        p.lineTo(20, 11);
+        p.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
+        p.cubicTo(7.5, 19.5, 4, 16, 4, 11);
+        p.lineTo(4, 5.5);
+        p.closeSubpath();
+        p.addRoundedRect(QRectF(9, 11, 6, 5), 1, 1);
+        p.moveTo(10.3, 11);
+        p.lineTo(10.3, 9.5);
+        arc(p, 12, 9.5, 1.7, 180, -180);
+        p.lineTo(13.7, 11);
     }
     if (filled) {
         *filled = fill;

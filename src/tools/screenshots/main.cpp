@@ -1,24 +1,34 @@
 // Renders the application frame without a display (run it under Xvfb) at the window sizes and
-// languages that matter for layout, and writes one PNG per view into the given folder.
+// languages that matter for layout, and writes one PNG per view into the given folder. Everything
+// it stores goes to a temporary data directory of its own.
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "core/json/json_reader.h"
+#include "core/run_to_end.h"
 #include "features/playlists/data/playlist_store.h"
+#include "features/settings/data/portable_backup.h"
+#include "features/settings/presentation/backup_panel_model.h"
 #include "platform/data_protection_handler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -71,13 +81,95 @@ QCoro::Task<void> storePlaylists(QList<solvanta::Playlist> list) {
     co_await solvanta::PlaylistStore::save(std::move(list));
 }
 
+// What the settings page's backup panel shows in a shot.
+enum class Backup { Buttons, Busy, RestartNote, PasswordRefused };
+
 struct Shot {
     int width;
     const char* language;
     const char* location;
     bool menuOpen;
     const char* name;
+    int height = 720;
+    Backup backup = Backup::Buttons;
+    // Scrolled to the end of the page (where the backup panel is).
+    bool scrolledDown = false;
 };
+
+// Holds every background worker while it is closed, so that an export stays busy for its shot.
+class WorkerGate {
+public:
+    void close() {
+        m_held = QThreadPool::globalInstance()->maxThreadCount();
+        for (int i = 0; i < m_held; ++i) {
+            QThreadPool::globalInstance()->start([this] { m_open.acquire(); });
+        }
+    }
+    void open() {
+        m_open.release(std::exchange(m_held, 0));
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    ~WorkerGate() { open(); }
+
+private:
+    QSemaphore m_open;
+    int m_held = 0;
+};
+
+const QString backupPassword = QStringLiteral("correct horse battery");
+
+const char* backupPayload = R"({"version":1,"playlists":[
+{"id":"p1","name":"Wohnzimmer","type":"m3uUrl","source":"http://example.test/a.m3u","enabled":true},
+{"id":"p2","name":"Sport","type":"m3uUrl","source":"http://example.test/b.m3u","enabled":false}],
+"preferences":{"appLanguage":"de"}})";
+
+bool waitFor(const std::function<bool()>& condition, const char* what) {
+    if (QTest::qWaitFor(condition, 20000)) {
+        return true;
+    }
+    std::fprintf(stderr, "the settings page did not reach: %s\n", what);
+    return false;
+}
+
+// Brings the backup panel of the settings page into the shot's state, the way a user would get
+// there, with the file dialog's answer given straight to the panel.
+bool prepareBackup(QQuickWindow* window, Backup state, const QString& folder, const QString& backupFile,
+                   WorkerGate& gate) {
+    if (state == Backup::Buttons) {
+        return true;
+    }
+    auto* panelItem = window->findChild<QQuickItem*>(QStringLiteral("backupPanel"));
+    auto* panel = panelItem ? panelItem->property("model").value<solvanta::BackupPanelModel*>() : nullptr;
+    if (!panel) {
+        std::fprintf(stderr, "no backup panel on the page\n");
+        return false;
+    }
+    using Step = solvanta::BackupPanelModel::Step;
+    if (state == Backup::Busy) {
+        gate.close();
+        panel->startExport();
+        panel->passwordEntered(backupPassword);
+        panel->fileChosen(QDir(folder).filePath(QStringLiteral("shot.svbackup")));
+        return panel->busy();
+    }
+    if (state == Backup::PasswordRefused) {
+        // The export's password dialog after "Continue" with empty fields.
+        panel->startExport();
+        QObject* dialog = window->findChild<QObject*>(QStringLiteral("backupPasswordDialog"));
+        if (!dialog || !waitFor([&] { return dialog->property("opened").toBool(); }, "the password dialog")) {
+            return false;
+        }
+        return QMetaObject::invokeMethod(dialog, "submit");
+    }
+    panel->startRestore();
+    panel->fileChosen(backupFile);
+    panel->passwordEntered(backupPassword);
+    if (!waitFor([&] { return panel->step() == Step::Confirm; }, "the confirmation")) {
+        return false;
+    }
+    panel->confirmAnswered(true);
+    return waitFor([&] { return panel->restartPending(); }, "the restart note");
+}
 
 } // namespace
 
@@ -93,14 +185,27 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    // The tool never reads the user's data: its own data directory and key.
+    // A data directory of our own, with the sealing key beside it, so no shot touches the user's data.
     QTemporaryDir data;
-    qputenv("APPDATA", data.path().toLocal8Bit());
-    solvanta::platform::MasterKeyStore::Options keyOptions;
-    keyOptions.useSecretService = false;
-    keyOptions.keyFilePath = QDir(data.path()).filePath(QStringLiteral("master.key"));
-    solvanta::platform::installDataProtectionHandler(keyOptions);
+    if (!data.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary data directory\n");
+        return 1;
+    }
+    qputenv("APPDATA", QFile::encodeName(data.path()));
+    solvanta::platform::MasterKeyStore::Options sealing;
+    sealing.useSecretService = false;
+    sealing.keyFilePath = QDir(data.path()).filePath(QStringLiteral("master.key"));
+    solvanta::platform::installDataProtectionHandler(sealing);
     QCoro::waitFor(storePlaylists(samplePlaylists()));
+    const QString backupFile = QDir(data.path()).filePath(QStringLiteral("Solvanta-2026-03-05.svbackup"));
+    try {
+        solvanta::runToEnd(solvanta::PortableBackup::exportTo(
+            backupFile, solvanta::json::parse(QByteArray(backupPayload)), backupPassword));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot write the sample backup: %s\n", e.what());
+        return 1;
+    }
+
     solvanta::AppTheme::install();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -114,12 +219,23 @@ int main(int argc, char* argv[]) {
         {900, "ar", "/settings", true, "frame-ar-900x720-menu.png"},
         {1280, "de", "/playlists", false, "playlists-de-1280x720.png"},
         {900, "de", "/playlists", false, "playlists-de-900x720.png"},
-        {1920, "de", "/playlists/edit/1741366000000000", false, "playlist-form-de-1920x1080.png"},
+        {1920, "de", "/playlists/edit/1741366000000000", false, "playlist-form-de-1920x1080.png", 1080},
         {900, "de", "/playlists/edit/1741366000000001", false, "playlist-form-failed-de-900x720.png"},
         {1280, "ar", "/playlists", false, "playlists-ar-1280x720.png"},
-        {1920, "ar", "/playlists/edit/1741366000000000", false, "playlist-form-ar-1920x1080.png"},
+        {1920, "ar", "/playlists/edit/1741366000000000", false, "playlist-form-ar-1920x1080.png", 1080},
+        {1280, "de", "/settings", false, "settings-de-1280x720.png"},
+        {1920, "de", "/settings", false, "settings-de-1920x1080-busy.png", 1080, Backup::Busy, true},
+        {900, "de", "/settings", false, "settings-de-900x720-restart.png", 720, Backup::RestartNote, true},
+        {1280, "ar", "/settings", false, "settings-ar-1280x720.png"},
+        {1920, "ar", "/settings", false, "settings-ar-1920x1080-busy.png", 1080, Backup::Busy, true},
+        {900, "ar", "/settings", false, "settings-ar-900x720-restart.png", 720, Backup::RestartNote, true},
+        {1280, "de", "/settings", false, "settings-de-1280x720-password.png", 720, Backup::PasswordRefused,
+         true},
+        {1280, "ar", "/settings", false, "settings-ar-1280x720-password.png", 720, Backup::PasswordRefused,
+         true},
     };
     int failures = 0;
+    WorkerGate gate;
     for (const Shot& shot : shots) {
         QQmlComponent component(&engine);
         component.setData(windowQml, QUrl(QStringLiteral("qrc:/screenshots/Window.qml")));
@@ -129,8 +245,10 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return 1;
         }
-        window->resize(shot.width, shot.width == 1920 ? 1080 : 720);
+        window->resize(shot.width, shot.height);
         QObject* iptvApp = window->property("app").value<QObject*>();
+        // The page's language drop-down shows the preference, so it is set as well.
+        solvanta::AppContext::instance().preferences()->setAppLanguage(QString::fromLatin1(shot.language));
         iptvApp->setProperty("languageCode", QString::fromLatin1(shot.language));
         solvanta::AppRouter::instance().go(QString::fromLatin1(shot.location));
         if (!QTest::qWaitForWindowExposed(window)) {
@@ -159,9 +277,38 @@ int main(int argc, char* argv[]) {
                 return 1;
             }
         }
+        if (shot.scrolledDown) {
+            auto* scroller = window->findChild<QQuickItem*>(QStringLiteral("settingsScroller"));
+            if (!scroller) {
+                std::fprintf(stderr, "no settings page to scroll\n");
+                return 1;
+            }
+            const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+            scroller->setProperty("contentY", std::max<qreal>(0, end));
+        }
+        if (!prepareBackup(window, shot.backup, data.path(), backupFile, gate)) {
+            return 1;
+        }
         QTest::qWait(300); // the last frame on screen
         const QString path = out.filePath(QString::fromLatin1(shot.name));
-        if (!window->grabWindow().save(path)) {
+        const QImage image = window->grabWindow();
+        if (shot.backup == Backup::Busy &&
+            !window->findChild<QQuickItem*>(QStringLiteral("backupBusyBar"))->isVisible()) {
+            std::fprintf(stderr, "the export ended before %s was taken\n", shot.name);
+            ++failures;
+        }
+        gate.open();
+        if (shot.backup == Backup::Busy) {
+            // The export finishes before its page goes.
+            const auto ended = [&] {
+                return !window->findChild<QQuickItem*>(QStringLiteral("backupBusyBar"))->isVisible();
+            };
+            if (!QTest::qWaitFor(ended, 20000)) {
+                std::fprintf(stderr, "the export of %s did not end\n", shot.name);
+                ++failures;
+            }
+        }
+        if (!image.save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             ++failures;
         } else {
