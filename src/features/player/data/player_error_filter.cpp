@@ -23,7 +23,10 @@ std::optional<QString> playerErrorText(const char* prefix, const char* level, co
     }
     const QString trimmed = QString::fromUtf8(text).trimmed();
     if (!reported && std::strcmp(prefix, mpv::log::ffmpeg) == 0) {
-        reported = trimmed.startsWith(QLatin1String("tcp:"));
+        // libmpv's own message for a refused request ("Failed to open ...") leaves the status out;
+        // only the HTTP layer's says whether access was denied (401, 403) or the stream is gone.
+        reported = trimmed.startsWith(QLatin1String("tcp:")) ||
+                   trimmed.startsWith(QLatin1String("http: HTTP error"));
     }
     if (!reported) {
         return std::nullopt;
