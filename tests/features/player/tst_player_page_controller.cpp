@@ -88,7 +88,8 @@ class TestPlayerPageController : public QObject {
     PlayerSession movie(const QString& id, const QString& url, QStringList alternates = {},
                         std::chrono::microseconds initial = 0us) const {
         return PlayerSession::fromEntry(entry(id, IptvContentType::movie, url, std::move(alternates)),
-                                        PlaybackOrigin::movieDetails(id), std::nullopt, std::nullopt, initial);
+                                        PlaybackOrigin::movieDetails(id), std::nullopt, std::nullopt,
+                                        initial);
     }
 
 private slots:
@@ -101,7 +102,7 @@ private slots:
         auto& server = m_bed->server();
         server.setRoute("/gone.ts", test::HttpResponse::withStatus(404));
         server.setRoute("/closed.ts", test::HttpResponse::closeConnection());
-        server.setRoute("/forbidden.ts", test::HttpResponse::withStatus(403));
+        server.setRoute("/forbidden", test::HttpResponse::withStatus(403));
     }
     void init() {
         m_data = std::make_unique<test::TempDataDir>();
@@ -117,7 +118,7 @@ private slots:
     void walksTheCandidateAddresses() {
         Page page;
         page.play(movie("m1", url("/gone.ts"), {url("/closed.ts"), url("/media/single.ts")}));
-        QTRY_VERIFY_WITH_TIMEOUT(page.controller.playing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.controller.player()->position() > 0ms, 10000);
         const auto opens = page.opens();
         QCOMPARE(opens.size(), 3);
         QCOMPARE(opens.at(0).first, url("/gone.ts"));
@@ -138,8 +139,9 @@ private slots:
                 [&] { at << clock.elapsed(); });
         page.play(movie("m2", url("/closed.ts"), {url("/gone.ts")}));
         QTRY_VERIFY_WITH_TIMEOUT(page.controller.hasError(), 20000);
-        QCOMPARE(at.size(), 5); // the first candidate once, the last one four times
-        const QList<qint64> minimumGaps{0, 1000, 3000, 7000};
+        // The two addresses given and the ".m3u8" form of the first once each, the last four times.
+        QCOMPARE(at.size(), 6);
+        const QList<qint64> minimumGaps{0, 0, 1000, 3000, 7000};
         for (int i = 1; i < at.size(); ++i) {
             const qint64 gap = at.at(i) - at.at(i - 1);
             QVERIFY2(gap >= minimumGaps.at(i - 1) - 50 && gap < minimumGaps.at(i - 1) + 900,
@@ -151,9 +153,10 @@ private slots:
 
     void forbiddenIsFinalAtOnce() {
         Page page;
-        page.play(movie("m3", url("/forbidden.ts")));
+        page.play(movie("m3", url("/forbidden")));
         QTRY_VERIFY_WITH_TIMEOUT(page.controller.hasError(), 5000);
         QCOMPARE(page.controller.friendlyErrorKey(), QStringLiteral("Zugriff verweigert"));
+        QVERIFY2(page.controller.error()->contains("403"), qPrintable(*page.controller.error()));
         QTest::qWait(1500);
         QCOMPARE(page.opens().size(), 1);
         QVERIFY(!page.controller.isReconnectPending());
@@ -163,12 +166,12 @@ private slots:
     // limit the watchdog reports "network timeout", which schedules a reconnect.
     void stalledBodyTimesOut() {
         const QByteArray stream = fileBytes(m_bed->fixtures().transportStream());
-        m_bed->server().setRoute("/stalling.ts",
-                                 test::HttpResponse::ok(stream, "video/mp2t").withSlowBody(stream.size() / 2, 60000));
+        m_bed->server().setRoute(
+            "/stalling", test::HttpResponse::ok(stream, "video/mp2t").withSlowBody(stream.size() / 2, 60000));
         PlayerPageController::setStallLimitOverride(1500ms);
         Page page;
-        page.play(movie("m4", url("/stalling.ts")));
-        QTRY_VERIFY_WITH_TIMEOUT(page.controller.playing(), 10000);
+        page.play(movie("m4", url("/stalling")));
+        QTRY_VERIFY_WITH_TIMEOUT(page.controller.player()->position() > 0ms, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(page.controller.busy(), 10000);
         QElapsedTimer stalled;
         stalled.start();
@@ -183,11 +186,13 @@ private slots:
     void reconnectResumesWhereItBrokeOff() {
         Page page;
         page.play(movie("m5", url("/media/long.mkv"), {}, 40s));
-        QTRY_VERIFY_WITH_TIMEOUT(page.controller.playing() && page.controller.player()->position() >= 40s, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.controller.playing() && page.controller.player()->position() >= 40s,
+                                 10000);
         QCOMPARE(page.opens().first().second, 40000ms);
         emit page.controller.player()->errorOccurred(QStringLiteral("tcp: Connection reset by peer"));
         QTRY_VERIFY_WITH_TIMEOUT(page.opens().size() == 2, 5000);
-        QVERIFY2(page.opens().at(1).second >= 40000ms, qPrintable(QString::number(page.opens().at(1).second.count())));
+        QVERIFY2(page.opens().at(1).second >= 40000ms,
+                 qPrintable(QString::number(page.opens().at(1).second.count())));
         QTRY_VERIFY_WITH_TIMEOUT(page.controller.playing(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(page.controller.player()->position() >= 40s, 5000);
         QVERIFY(page.controller.player()->position() < 50s);
@@ -261,23 +266,26 @@ private slots:
         test::awaitTask(page.catalog->refresh());
         const QList<IptvEntry> channels = page.catalog->liveEntries();
         QCOMPARE(channels.size(), 3);
-        page.play(PlayerSession::fromEntry(channels.at(from), PlaybackOrigin::liveTv(channels.at(from).id())));
+        page.play(
+            PlayerSession::fromEntry(channels.at(from), PlaybackOrigin::liveTv(channels.at(from).id())));
         QTRY_VERIFY_WITH_TIMEOUT(page.opens().size() == 1, 5000);
         page.controller.switchLive(delta);
         QTRY_VERIFY_WITH_TIMEOUT(page.opens().size() == 2, 5000);
         QCOMPARE(page.sessions.session()->mediaId, channels.at(to).id());
-        QCOMPARE(page.sessions.session()->origin, PlaybackOrigin::liveTv(channels.at(to).id(), QStringLiteral("News")));
+        QCOMPARE(page.sessions.session()->origin,
+                 PlaybackOrigin::liveTv(channels.at(to).id(), QStringLiteral("News")));
         QCOMPARE(page.opens().at(1).first, channels.at(to).url());
         QTRY_VERIFY_WITH_TIMEOUT(page.controller.playing(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(page.playbackData.state().channelUsage.value(channels.at(to).id()).playCount, 1,
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            page.playbackData.state().channelUsage.value(channels.at(to).id()).playCount, 1, 5000);
     }
 
     // The frame stops a playing page through the registry: saved, paused and stopped within 3 s.
     void registryStopsAPlayingPage() {
         Page page;
         page.play(movie("m7", url("/media/long.mkv"), {}, 35s));
-        QTRY_VERIFY_WITH_TIMEOUT(page.controller.playing() && page.controller.player()->position() > 35s, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.controller.playing() && page.controller.player()->position() > 35s,
+                                 10000);
         QVERIFY(ActivePlaybackRegistry::isRegistered(&page.controller));
         QElapsedTimer clock;
         clock.start();
