@@ -66,7 +66,6 @@ Item {
                 objectName: "positionLabel"
                 text: overlay.c.positionText
                 color: "white"
-                font.features: { "tnum": 1 }
             }
             Slider {
                 id: seekSlider
@@ -87,7 +86,6 @@ Item {
                 objectName: "durationLabel"
                 text: overlay.c.durationText
                 color: "white"
-                font.features: { "tnum": 1 }
             }
         }
 
