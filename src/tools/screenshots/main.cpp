@@ -2,6 +2,7 @@
 // languages that matter for layout, and writes one PNG per view into the given folder.
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "player_shots.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -115,5 +116,6 @@ int main(int argc, char* argv[]) {
             std::printf("%s\n", qPrintable(path));
         }
     }
+    failures += solvanta::screenshots::renderPlayerShots(engine, out);
     return failures ? 1 : 0;
 }

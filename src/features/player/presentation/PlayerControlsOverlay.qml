@@ -49,6 +49,7 @@ Item {
             Label {
                 Layout.fillWidth: true
                 text: overlay.c.title
+                horizontalAlignment: Text.AlignLeft
                 color: "white"
                 font.bold: true
                 font.pixelSize: 15

@@ -62,6 +62,7 @@ Rectangle {
                 objectName: "playerTitle"
                 Layout.fillWidth: true
                 text: bar.c.title
+                horizontalAlignment: Text.AlignLeft
                 color: "white"
                 font.bold: true
                 font.pixelSize: 17
@@ -72,6 +73,7 @@ Rectangle {
                 objectName: "playerKind"
                 Layout.fillWidth: true
                 text: Texts.keyed.text(bar.c.kindKey, { season: bar.c.seasonText, episode: bar.c.episodeText })
+                horizontalAlignment: Text.AlignLeft
                 color: bar.c.live ? AppTheme.dark.error : AppTheme.dark.secondaryText
                 font: AppTheme.dark.small
                 elide: Text.ElideRight

@@ -85,6 +85,7 @@ Popup {
                         Label {
                             Layout.fillWidth: true
                             text: rowItem.text
+                            horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideRight
                         }
                         PlayerIcon {

@@ -250,7 +250,10 @@ QCoro::Task<void> PlayerPageController::openSerial(int generation, bool retry) {
                 options.start = start;
                 options.localFilesAllowed = current->allowsLocalFiles();
                 m_openLoadIssued = true;
-                m_player->open(resolved, streamHttpHeaders(address), false, options);
+                // Playing is part of the load: a load that waits for the video output to draw
+                // sets the pause state itself when it starts.
+                const bool autoPlay = !m_preferences || m_preferences->autoPlay();
+                m_player->open(resolved, streamHttpHeaders(address), autoPlay, options);
                 emit streamOpened(resolved, start);
                 if (current->isLive) {
                     m_liveStartedAt.emplace();
@@ -264,9 +267,6 @@ QCoro::Task<void> PlayerPageController::openSerial(int generation, bool retry) {
                     }
                 }
                 if (isCurrent(generation)) {
-                    if (!m_preferences || m_preferences->autoPlay()) {
-                        m_player->play();
-                    }
                     m_busy = false;
                 }
             }
