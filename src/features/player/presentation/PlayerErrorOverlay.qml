@@ -57,8 +57,9 @@ Rectangle {
             Layout.fillWidth: true
             Layout.topMargin: 8
             spacing: 10
-            // Centres the wrapped rows of buttons.
+            // Centres the row of buttons while it fits on one line, in either direction.
             leftPadding: Math.max(0, (width - implicitRowWidth) / 2)
+            rightPadding: leftPadding
             readonly property real implicitRowWidth: retryButton.width + externalButton.width
                                                      + detailsButton.width + backButton.width + 3 * spacing
 
