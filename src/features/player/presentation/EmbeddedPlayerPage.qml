@@ -201,18 +201,25 @@ Item {
             text: Texts.keyed.text("Die Stream-Adresse wird an den Windows-Standardplayer übergeben.")
             wrapMode: Text.Wrap
         }
-        footer: DialogButtonBox {
+        footer: RowLayout {
+            spacing: 8
+            Item {
+                Layout.fillWidth: true
+            }
             Button {
                 objectName: "externalCancel"
+                Layout.bottomMargin: 16
                 text: Texts.keyed.text("Abbrechen")
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: externalDialog.reject()
             }
             Button {
                 objectName: "externalConfirm"
+                Layout.bottomMargin: 16
+                Layout.rightMargin: 16
                 text: Texts.keyed.text("Extern öffnen")
                 highlighted: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: externalDialog.accept()
             }
         }
         onAccepted: controller.openExternally()
@@ -240,15 +247,22 @@ Item {
             text: Texts.keyed.text("resumeAt", { time: controller.resumeTimeText })
             wrapMode: Text.Wrap
         }
-        footer: DialogButtonBox {
+        footer: RowLayout {
+            spacing: 8
+            Item {
+                Layout.fillWidth: true
+            }
             Button {
                 objectName: "resumeFromStart"
+                Layout.bottomMargin: 16
                 text: Texts.keyed.text("Von vorne")
                 flat: true
                 onClicked: controller.answerResume(false)
             }
             Button {
                 objectName: "resumeContinue"
+                Layout.bottomMargin: 16
+                Layout.rightMargin: 16
                 text: Texts.keyed.text("Fortsetzen")
                 highlighted: true
                 onClicked: controller.answerResume(true)

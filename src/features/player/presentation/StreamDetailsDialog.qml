@@ -33,12 +33,17 @@ Dialog {
         text: dialog.rows.map(dialog.lineOf).join("\n")
     }
 
-    footer: DialogButtonBox {
+    footer: RowLayout {
+        Item {
+            Layout.fillWidth: true
+        }
         Button {
             objectName: "streamDetailsClose"
+            Layout.bottomMargin: 16
+            Layout.rightMargin: 16
             text: Texts.keyed.text("Schließen")
             highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.close()
         }
     }
 }

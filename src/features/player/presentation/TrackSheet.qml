@@ -38,7 +38,9 @@ Popup {
         border.color: AppTheme.dark.line
     }
 
-    contentItem: Flickable {
+    Flickable {
+        id: list
+        anchors.fill: parent
         clip: true
         contentHeight: contentColumn.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
@@ -48,7 +50,7 @@ Popup {
 
         ColumnLayout {
             id: contentColumn
-            width: parent.width
+            width: list.width
             spacing: 4
 
             Label {

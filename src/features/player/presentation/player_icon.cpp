@@ -1,5 +1,7 @@
 #include "features/player/presentation/player_icon.h"
 
+#include "core/widgets/app_icon.h"
+
 #include <QPainter>
 
 #include <tuple>
@@ -52,6 +54,36 @@ void circularArrow(QPainterPath& p, bool clockwise) {
 }
 
 } // namespace
+
+PlayerIcon::PlayerIcon(QQuickItem* parent)
+    : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setImplicitSize(24, 24);
+}
+
+void PlayerIcon::setName(const QString& name) {
+    if (name != m_name) {
+        m_name = name;
+        emit nameChanged();
+        update();
+    }
+}
+
+void PlayerIcon::setColor(const QColor& color) {
+    if (color != m_color) {
+        m_color = color;
+        emit colorChanged();
+        update();
+    }
+}
+
+void PlayerIcon::setMirrored(bool mirrored) {
+    if (mirrored != m_mirrored) {
+        m_mirrored = mirrored;
+        emit mirroredChanged();
+        update();
+    }
+}
 
 QPainterPath PlayerIcon::playerIconPath(const QString& name, bool* filled) {
     QPainterPath p;
@@ -147,7 +179,7 @@ QPainterPath PlayerIcon::playerIconPath(const QString& name, bool* filled) {
         p.lineTo(10, 17.5);
         p.lineTo(19.5, 7);
     } else {
-        return iconPath(name, filled);
+        return AppIcon::iconPath(name, filled);
     }
     if (filled) {
         *filled = fill;
@@ -157,7 +189,7 @@ QPainterPath PlayerIcon::playerIconPath(const QString& name, bool* filled) {
 
 void PlayerIcon::paint(QPainter* painter) {
     bool filled = false;
-    const QPainterPath path = playerIconPath(name(), &filled);
+    const QPainterPath path = playerIconPath(m_name, &filled);
     if (path.isEmpty()) {
         return;
     }
@@ -168,14 +200,14 @@ void PlayerIcon::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->translate((width() - side) / 2, (height() - side) / 2);
     painter->scale(side / 24.0, side / 24.0);
-    if (mirrored()) {
+    if (m_mirrored) {
         painter->translate(24, 0);
         painter->scale(-1, 1);
     }
     if (filled) {
-        painter->fillPath(path, color());
+        painter->fillPath(path, m_color);
     } else {
-        painter->strokePath(path, QPen(color(), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->strokePath(path, QPen(m_color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
 }
 
