@@ -3,6 +3,7 @@
 // reconnect and by the resume preference, live channel stepping over a real catalog, and the
 // registry's stop action.
 #include "app/app_router.h"
+#include "core/channels/method_channel.h"
 #include "features/catalog/presentation/catalog_controller.h"
 #include "features/player/presentation/active_playback_registry.h"
 #include "features/player/presentation/playback_data_controller.h"
@@ -280,8 +281,51 @@ private slots:
             page.playbackData.state().channelUsage.value(channels.at(to).id()).playCount, 1, 5000);
     }
 
+    // Episodes step through the queue; the ends of the queue disable the step beyond them.
+    void stepsThroughEpisodes() {
+        QList<IptvEntry> queue;
+        for (int i = 1; i <= 3; ++i) {
+            IptvEntry::Fields fields;
+            fields.id = QStringLiteral("ep%1").arg(i);
+            fields.name = QStringLiteral("Episode %1").arg(i);
+            fields.url = url(QStringLiteral("/media/long.mkv?episode=%1").arg(i));
+            fields.type = IptvContentType::series;
+            fields.seasonNumber = 1;
+            fields.episodeNumber = i;
+            queue << IptvEntry(std::move(fields));
+        }
+        Page page;
+        page.sessions.setQueue(queue);
+        page.sessions.setQueueIndex(2);
+        page.play(PlayerSession::fromEntry(queue.at(2), PlaybackOrigin::seriesDetails("s1", "1"), 1, 3));
+        QVERIFY(page.controller.isEpisode());
+        QCOMPARE(page.controller.kindKey(), QStringLiteral("seasonEpisode"));
+        QVERIFY(page.controller.previousEpisodeEnabled());
+        QVERIFY(!page.controller.nextEpisodeEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page.controller.player()->position() > 500ms, 10000);
+        page.controller.switchEpisode(1); // beyond the last: nothing
+        page.controller.switchEpisode(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(page.sessions.queueIndex(), 1, 5000);
+        QCOMPARE(page.sessions.session()->mediaId, QStringLiteral("ep2"));
+        QCOMPARE(page.sessions.session()->episodeNumber, 2);
+        QCOMPARE(page.sessions.session()->origin, PlaybackOrigin::seriesDetails("s1", "1"));
+        QVERIFY(page.controller.previousEpisodeEnabled() && page.controller.nextEpisodeEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(page.opens().size(), 2, 5000);
+        QCOMPARE(page.opens().at(1).first, queue.at(1).url());
+        // The episode left behind has its position saved.
+        QVERIFY(page.playbackData.state().progress.contains(QStringLiteral("ep3")));
+    }
+
     // The frame stops a playing page through the registry: saved, paused and stopped within 3 s.
     void registryStopsAPlayingPage() {
+        // The host's side of the display wake lock, as far as the page can tell.
+        QList<bool> keepAwake;
+        channels::MethodChannelRegistry::setHandler(
+            QStringLiteral("solvanta/wake_lock"),
+            [&keepAwake](const QString&, const QVariant& argument, channels::Responder respond) {
+                keepAwake << argument.toBool();
+                respond(channels::MethodReply::success({}));
+            });
         Page page;
         page.play(movie("m7", url("/media/long.mkv"), {}, 35s));
         QTRY_VERIFY_WITH_TIMEOUT(page.controller.playing() && page.controller.player()->position() > 35s,
@@ -293,6 +337,8 @@ private slots:
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(!page.controller.playing(), 3000);
         QVERIFY(page.controller.closing());
+        QTRY_COMPARE(keepAwake, (QList<bool>{true, false}));
+        channels::MethodChannelRegistry::removeHandler(QStringLiteral("solvanta/wake_lock"));
         const auto saved = page.playbackData.state().progress.value(QStringLiteral("m7"));
         QVERIFY2(saved.position > 35s, qPrintable(QString::number(saved.position.count())));
         // No reconnect or open follows a stop.
