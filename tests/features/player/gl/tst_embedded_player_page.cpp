@@ -4,20 +4,26 @@
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "features/player/presentation/playback_data_controller.h"
 #include "features/player/presentation/player_navigation.h"
 #include "features/player/presentation/player_page_controller.h"
 #include "platform/window_mode_handler.h"
+#include "support/await_task.h"
 #include "support/graphics_driver.h"
 #include "support/player_test_bed.h"
 #include "support/temp_data_dir.h"
 #include "support/test_sealing.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -63,10 +69,13 @@ class TestEmbeddedPlayerPage : public QObject {
 
     // Opens the page the way the library does, on a window of its own.
     PlayerPageController* open(const QString& path, std::chrono::microseconds initial = 0us) {
+        return openAddress(m_bed->server().url(path), QStringLiteral("page-") + path, initial);
+    }
+    PlayerPageController* openAddress(const QString& address, const QString& id,
+                                      std::chrono::microseconds initial = 0us) {
         m_window.reset();
         AppRouter::instance().go(QStringLiteral("/movies"));
-        openPlayer(AppRouter::instance(), *AppContext::instance().player(),
-                   movieEntry(QStringLiteral("page-") + path, m_bed->server().url(path)),
+        openPlayer(AppRouter::instance(), *AppContext::instance().player(), movieEntry(id, address),
                    PlaybackOrigin::movieDetails(), {}, -1, std::nullopt, std::nullopt, initial);
         QQmlComponent component(m_engine.get());
         component.setData(harness, QUrl(QStringLiteral("qrc:/tests/PlayerHarness.qml")));
@@ -210,6 +219,79 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 3000);
         QCOMPARE(page->player()->selectedTracks().audio, QStringLiteral("2"));
         QCOMPARE(AppContext::instance().preferences()->preferredAudioLanguage(), QStringLiteral("deu"));
+    }
+
+    // The resume question on the page: each way of answering it decides where playback starts.
+    void resumeQuestion_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<qint64>("startMs");
+        QTest::newRow("Fortsetzen") << "resumeContinue" << qint64(40000);
+        QTest::newRow("Von vorne") << "resumeFromStart" << qint64(0);
+        QTest::newRow("Escape") << "escape" << qint64(0);
+    }
+    void resumeQuestion() {
+        QFETCH(QString, answer);
+        QFETCH(qint64, startMs);
+        AppContext::instance().preferences()->setResumeBehaviorName(QStringLiteral("ask"));
+        const QString id = QStringLiteral("resume-") + answer;
+        PlayerSession saved = PlayerSession::fromEntry(movieEntry(id, m_bed->server().url("/media/long.mkv")),
+                                                       PlaybackOrigin::movieDetails());
+        test::awaitTask(AppContext::instance().playbackData()->saveProgress(saved, 40s, 60s));
+        PlayerPageController* page = openAddress(m_bed->server().url("/media/long.mkv"), id);
+        QVERIFY(page);
+        QSignalSpy opened(page, &PlayerPageController::streamOpened);
+        QObject* dialog = findObject("resumeDialog");
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 5000);
+        QCOMPARE(findObject("resumeText")->property("text").toString(),
+                 QStringLiteral("Wiedergabe bei 00:40 fortsetzen?"));
+        // A click beside the dialog does not close it.
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QTest::qWait(200);
+        QVERIFY(dialog->property("visible").toBool());
+        if (answer == "escape") {
+            key(Qt::Key_Escape);
+        } else {
+            click(find(answer));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 5000);
+        QCOMPARE(opened.first().at(1).value<std::chrono::milliseconds>(), std::chrono::milliseconds{startMs});
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), 3000);
+        QVERIFY(!page->closing());
+    }
+
+    // "Extern öffnen" hands the address, as one argument, to the desktop's opener: characters a
+    // shell would act on reach it unchanged and start nothing.
+    void opensExternallyWithoutAShell() {
+        QTemporaryDir bin;
+        const QString record = bin.filePath("opened.txt");
+        const QString marker = bin.filePath("injected");
+        QFile opener(bin.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\n").arg(record).toUtf8());
+        opener.close();
+        opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        const QString address =
+            m_bed->server().url("/forbidden") + QStringLiteral("?a=1&b=2;touch%20") + marker;
+        PlayerPageController* page = openAddress(address, QStringLiteral("external"));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->hasError(), 5000);
+        click(find("playerErrorExternal"));
+        QTRY_VERIFY_WITH_TIMEOUT(findObject("externalDialog")->property("opened").toBool(), 3000);
+        click(find("externalConfirm"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 5000);
+        qputenv("PATH", path);
+        QFile written(record);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(written.size() > 0 ||
+                                     (written.close(), written.open(QIODevice::ReadOnly), written.size() > 0),
+                                 3000);
+        const QStringList lines = QString::fromUtf8(written.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("1"));
+        QCOMPARE(lines.value(1), address);
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(marker));
     }
 
     void errorOverlayAndStreamDetails() {
