@@ -87,7 +87,23 @@ void AppRouter::pop() {
     changed(Change::Pop);
 }
 
+void AppRouter::setBackGuard(QObject* guard) {
+    if (guard == m_backGuard) {
+        return;
+    }
+    m_backGuard = guard;
+    emit backGuardChanged();
+}
+
 bool AppRouter::back() {
+    if (m_backGuard) {
+        bool handled = false;
+        QMetaObject::invokeMethod(m_backGuard, "backRequested", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, handled));
+        if (handled) {
+            return true;
+        }
+    }
     if (isTopLevel() && path() != QLatin1String("/")) {
         go(QStringLiteral("/"));
         return true;

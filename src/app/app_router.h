@@ -4,6 +4,7 @@
 #include "core/navigation/navigator.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -31,6 +32,9 @@ class AppRouter : public QObject, public Navigator {
     Q_PROPERTY(bool topLevel READ isTopLevel NOTIFY locationChanged)
     Q_PROPERTY(bool primaryPage READ isPrimaryPage NOTIFY locationChanged)
     Q_PROPERTY(QVariantList pages READ pages NOTIFY locationChanged)
+    // A page that must handle back requests itself (the player, until it has closed): an object
+    // with `bool backRequested()`; when it answers true, back() does nothing more.
+    Q_PROPERTY(QObject* backGuard READ backGuard WRITE setBackGuard NOTIFY backGuardChanged)
 
 public:
     enum class Change { Push, Pop, Replace };
@@ -63,11 +67,15 @@ public:
     // pops. Returns false when nothing was done, so the platform may handle it in its own way.
     Q_INVOKABLE bool back();
 
+    QObject* backGuard() const { return m_backGuard; }
+    void setBackGuard(QObject* guard);
+
     // The description of one page as the shell's page view takes it.
     static QVariantMap pageDescription(const RouteMatch& match);
 
 signals:
     void locationChanged();
+    void backGuardChanged();
     // Emitted after the stack has changed; the page view applies the same change.
     void stackChanged(solvanta::AppRouter::Change change);
 
@@ -76,6 +84,7 @@ private:
     void changed(Change change);
 
     QList<RouteMatch> m_stack;
+    QPointer<QObject> m_backGuard;
 };
 
 } // namespace solvanta

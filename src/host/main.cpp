@@ -1,6 +1,10 @@
 #include "app/app_entry.h"
 #include "platform/data_protection_handler.h"
 #include "platform/file_dialog_handler.h"
+#ifndef Q_OS_WIN
+#include "platform/wake_lock_handler.h"
+#include "platform/window_mode_handler.h"
+#endif
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -35,5 +39,9 @@ int main(int argc, char* argv[]) {
     std::setlocale(LC_NUMERIC, "C");
     solvanta::platform::installDataProtectionHandler();
     solvanta::platform::installFileDialogHandler();
+#ifndef Q_OS_WIN
+    solvanta::platform::installWindowModeHandler();
+    solvanta::platform::installWakeLockHandler();
+#endif
     return solvanta::runApplication(app);
 }

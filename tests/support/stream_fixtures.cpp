@@ -81,8 +81,12 @@ QString StreamFixtures::multiTrackFile() {
 
 QString StreamFixtures::longFile() {
     return make(QStringLiteral("long.mkv"),
-                QStringList{"-f", "lavfi", "-i", "testsrc=size=160x90:rate=10", "-t", "60", "-c:v", "libx264",
-                            "-preset", "ultrafast", "-g", "10", "-pix_fmt", "yuv420p", "long.mkv"});
+                QStringList{"-f",       "lavfi",     "-i",      "testsrc=size=160x90:rate=10",
+                            "-f",       "lavfi",     "-i",      "sine=frequency=440:sample_rate=22050",
+                            "-t",       "60",        "-c:v",    "libx264",
+                            "-preset",  "ultrafast", "-g",      "10",
+                            "-pix_fmt", "yuv420p",   "-c:a",    "aac",
+                            "-b:a",     "32k",       "long.mkv"});
 }
 
 } // namespace solvanta::test

@@ -23,7 +23,8 @@ public:
     // "tracks.mkv": 240x180 (4:3) test picture, audio in "eng" then "deu", and an "eng" subtitle
     // that reads "Hello subtitle" for the whole file.
     QString multiTrackFile();
-    // "long.mkv": 60 seconds of a small test picture (160x90, 10 fps, a key frame every second),
+    // "long.mkv": 60 seconds of a small test picture (160x90, 10 fps, a key frame every second)
+    // with a tone, so that it also plays without a video output,
     // for starting in the middle.
     QString longFile();
 

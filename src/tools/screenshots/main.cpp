@@ -10,6 +10,7 @@
 #include "features/settings/data/portable_backup.h"
 #include "features/settings/presentation/backup_panel_model.h"
 #include "platform/data_protection_handler.h"
+#include "player_shots.h"
 
 #include <QDir>
 #include <QFile>
@@ -315,5 +316,6 @@ int main(int argc, char* argv[]) {
             std::printf("%s\n", qPrintable(path));
         }
     }
+    failures += solvanta::screenshots::renderPlayerShots(engine, out);
     return failures ? 1 : 0;
 }

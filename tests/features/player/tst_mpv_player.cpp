@@ -450,7 +450,10 @@ private slots:
                                     << QByteArray("tcp: Connection refused\n")
                                     << QString("tcp: Connection refused");
         QTest::newRow("ffmpeg http") << QByteArray("ffmpeg") << QByteArray("error")
-                                     << QByteArray("http: HTTP error 404\n") << QString();
+                                     << QByteArray("http: HTTP error 404 Not Found\n")
+                                     << QString("http: HTTP error 404 Not Found");
+        QTest::newRow("ffmpeg other http")
+            << QByteArray("ffmpeg") << QByteArray("error") << QByteArray("http: no location\n") << QString();
         QTest::newRow("ffmpeg demuxer")
             << QByteArray("ffmpeg/demuxer") << QByteArray("error") << QByteArray("tcp: x") << QString();
         QTest::newRow("warning") << QByteArray("stream") << QByteArray("warn") << QByteArray("x")

@@ -88,6 +88,7 @@ inline constexpr const char* absolute = "absolute";
 // Modules of log messages, and the level the player asks for.
 namespace log {
 inline constexpr const char* errorLevel = "error";
+inline constexpr const char* warningLevel = "warn";
 inline constexpr const char* file = "file";
 inline constexpr const char* videoDecoder = "vd";
 inline constexpr const char* audioDecoder = "ad";

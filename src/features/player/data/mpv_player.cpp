@@ -22,6 +22,9 @@ namespace solvanta {
 
 namespace {
 
+// The reply of a load command carries this; a refused load never starts its file.
+constexpr quint64 loadCommandReply = 1;
+
 enum class ObservedProperty : quint64 {
     Pause = 1,
     EofReached,
@@ -169,7 +172,8 @@ MpvPlayer::MpvPlayer(const MpvPlayerSettings& settings, QObject* parent)
                     .arg(QString::fromUtf8(option.name), QString::fromUtf8(option.value)));
         }
     }
-    mpv_request_log_messages(handle, mpv::log::errorLevel);
+    // Warnings too: the HTTP layer reports a refused request's status only as a warning.
+    mpv_request_log_messages(handle, mpv::log::warningLevel);
     if (mpv_initialize(handle) < 0) {
         throw AppError::platform(QStringLiteral("player_unavailable"),
                                  QStringLiteral("The video player could not be started"));
@@ -289,7 +293,8 @@ void MpvPlayer::startLoad(const PendingOpen& open) {
     mpv_node commandNode{};
     commandNode.format = MPV_FORMAT_NODE_MAP;
     commandNode.u.list = &arguments;
-    mpv_command_node_async(m_core->handle(), 0, &commandNode);
+    ++m_loadsNotStarted;
+    mpv_command_node_async(m_core->handle(), loadCommandReply, &commandNode);
 }
 
 void MpvPlayer::stop() {
@@ -442,10 +447,19 @@ void MpvPlayer::drainEvents() {
 void MpvPlayer::handleEvent(const mpv_event& event) {
     if (event.event_id == MPV_EVENT_LOG_MESSAGE) {
         const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+        if (m_loadsNotStarted > 0) {
+            return;
+        }
         if (auto text = playerErrorText(message->prefix, message->level, message->text)) {
             // libmpv names the address it failed on, and an Xtream address holds the account.
             emit errorOccurred(text::maskedCredentials(*text));
         }
+        return;
+    }
+    if (event.event_id == MPV_EVENT_START_FILE ||
+        (event.event_id == MPV_EVENT_COMMAND_REPLY && event.reply_userdata == loadCommandReply &&
+         event.error < 0)) {
+        m_loadsNotStarted = std::max(m_loadsNotStarted - 1, 0);
         return;
     }
     if (event.event_id != MPV_EVENT_PROPERTY_CHANGE) {

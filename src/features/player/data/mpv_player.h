@@ -138,6 +138,9 @@ private:
     std::shared_ptr<WakeupGuard> m_wakeupGuard;
     const QObject* m_videoOutput = nullptr;
     bool m_videoOutputReady = false;
+    // Loads handed to libmpv whose file has not started yet: errors logged meanwhile come from the
+    // load they replace and are not reported.
+    int m_loadsNotStarted = 0;
     std::optional<PendingOpen> m_pendingOpen;
     QTimer m_videoOutputWait;
 

@@ -7,8 +7,9 @@
 namespace solvanta {
 
 // The error text a libmpv log message stands for, or nothing when the player ignores the message.
-// Only messages of level "error" count: those of the modules "file", "vd", "ad", "cplayer" and
-// "stream", and those of "ffmpeg" whose text starts with "tcp:". The text comes back trimmed.
+// Messages of level "error" of the modules "file", "vd", "ad", "cplayer" and "stream", and those
+// of "ffmpeg" whose text starts with "tcp:"; besides, "ffmpeg" messages of level "error" or "warn"
+// that start with "http: HTTP error" (the status of a refused request). The text comes back trimmed.
 std::optional<QString> playerErrorText(const char* prefix, const char* level, const char* text);
 
 } // namespace solvanta

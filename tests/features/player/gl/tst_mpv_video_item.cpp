@@ -299,7 +299,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(atFirstFrame != -2, 10000);
         QVERIFY2(atFirstFrame >= 40.0 && atFirstFrame < 42.0, qPrintable(QString::number(atFirstFrame)));
         QTRY_VERIFY_WITH_TIMEOUT(view.player.position() >= 40s, 5000);
-        QCOMPARE(view.player.duration(), 60s);
+        // The sound track's encoder padding may add some milliseconds.
+        QCOMPARE(std::chrono::duration_cast<std::chrono::seconds>(view.player.duration()), 60s);
 
         // The start belongs to that load only: the next one begins at the beginning.
         view.player.open(m_bed->server().url("/media/long.mkv"), {}, false);

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Solvanta
+
+// "Streamdetails": one selectable line per row, label and value, and a button that closes it.
+Dialog {
+    id: dialog
+
+    // Rows of the controller: { labelKey, value, valueKey }.
+    property var rows: []
+
+    function lineOf(row) {
+        const value = row.valueKey === "live" ? Texts.live
+                    : row.valueKey !== "" ? Texts.keyed.text(row.valueKey) : row.value;
+        return Texts.keyed.text(row.labelKey) + ": " + value;
+    }
+
+    title: Texts.keyed.text("Streamdetails")
+    modal: true
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 48 : 480, 480)
+
+    TextEdit {
+        objectName: "streamDetailsText"
+        width: parent.width
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        color: AppTheme.dark.text
+        font: AppTheme.dark.body
+        text: dialog.rows.map(dialog.lineOf).join("\n")
+    }
+
+    footer: RowLayout {
+        Item {
+            Layout.fillWidth: true
+        }
+        Button {
+            objectName: "streamDetailsClose"
+            Layout.bottomMargin: 16
+            Layout.rightMargin: 16
+            text: Texts.keyed.text("Schließen")
+            highlighted: true
+            onClicked: dialog.close()
+        }
+    }
+}
