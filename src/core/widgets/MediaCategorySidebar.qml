@@ -102,7 +102,7 @@ Rectangle {
                 required property var categoryId
                 required property string label
                 required property string countText
-                required property string icon
+                required property string iconName
                 required property bool selected
                 required property string accessibleLabel
 
@@ -138,8 +138,8 @@ Rectangle {
                         Behavior on color { ColorAnimation { duration: 160 } }
                     }
                     AppIcon {
-                        visible: row.icon !== ""
-                        name: row.icon
+                        visible: row.iconName !== ""
+                        name: row.iconName
                         implicitWidth: 20
                         implicitHeight: 20
                         color: row.selected ? AppTheme.dark.text : AppTheme.dark.secondaryText

@@ -129,8 +129,12 @@ QVariant MediaCategoryListModel::data(const QModelIndex& index, int role) const 
 
 QHash<int, QByteArray> MediaCategoryListModel::roleNames() const {
     return {
-        {CategoryIdRole, "categoryId"}, {LabelRole, "label"},       {CountRole, "count"},
-        {CountTextRole, "countText"},   {IconRole, "icon"},         {SelectedRole, "selected"},
+        {CategoryIdRole, "categoryId"},
+        {LabelRole, "label"},
+        {CountRole, "count"},
+        {CountTextRole, "countText"},
+        {IconRole, "iconName"},
+        {SelectedRole, "selected"},
         {AccessibleLabelRole, "accessibleLabel"},
     };
 }

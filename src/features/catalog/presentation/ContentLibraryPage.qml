@@ -150,6 +150,8 @@ Item {
                     readonly property real tileWidth: Math.min(220, Math.floor((width - 2 * 24 + spacing) / columns) - spacing)
 
                     objectName: "libraryGrid"
+                    currentIndex: -1
+                    highlightFollowsCurrentItem: false
                     width: body.width
                     height: body.height
                     leftMargin: 24
@@ -164,6 +166,25 @@ Item {
                     ScrollBar.vertical: ScrollBar {}
                     model: library.isSeries ? library.series : library.entries
                     delegate: library.isSeries ? seriesTile : movieTile
+
+                    // A new search text replaces the list but keeps the grid's place in it.
+                    property real placeBeforeReset: 0
+                    Connections {
+                        target: grid.model
+                        function onModelAboutToBeReset() { grid.placeBeforeReset = grid.contentY }
+                        function onModelReset() { restoreTimer.restart() }
+                    }
+                    // After the view has laid out the new list; it goes with the grid.
+                    Timer {
+                        id: restoreTimer
+                        interval: 0
+                        onTriggered: grid.restorePlace()
+                    }
+                    function restorePlace() {
+                        grid.forceLayout()
+                        grid.contentY = grid.placeBeforeReset
+                        grid.returnToBounds()
+                    }
                 }
             }
 

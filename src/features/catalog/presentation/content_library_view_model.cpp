@@ -61,7 +61,8 @@ struct ContentLibraryViewModel::Outcome {
         categories << MediaCategory{std::nullopt, allLabel, index->size, QStringLiteral("grid")}
                    << MediaCategory{favoritesCategoryId, favoritesLabel, marks.favoriteCount,
                                     QStringLiteral("starOutline")}
-                   << MediaCategory{historyCategoryId, historyLabel, marks.watchedCount, QStringLiteral("history")};
+                   << MediaCategory{historyCategoryId, historyLabel, marks.watchedCount,
+                                    QStringLiteral("history")};
         for (const GroupCount& g : groups) {
             categories << MediaCategory{g.group, g.group, g.count, QString()};
         }
@@ -228,8 +229,7 @@ QStringList ContentLibraryViewModel::sortOptions() {
 }
 
 QString ContentLibraryViewModel::gridIdentity() const {
-    const QString tail =
-        m_query.category.value_or(QString()) + QLatin1Char('-') + sortName(m_query.sort);
+    const QString tail = m_query.category.value_or(QString()) + QLatin1Char('-') + sortName(m_query.sort);
     return isSeries() ? QStringLiteral("series-") + tail : m_contentType + QLatin1Char('-') + tail;
 }
 
@@ -290,7 +290,8 @@ void ContentLibraryViewModel::followCatalog() {
         m_sourceEntries.clear();
     } else {
         const QList<IptvEntry> next = m_catalog ? m_catalog->movieEntries() : QList<IptvEntry>();
-        if (m_ready && (next.isSharedWith(m_sourceEntries) || (next.isEmpty() && m_sourceEntries.isEmpty()))) {
+        if (m_ready &&
+            (next.isSharedWith(m_sourceEntries) || (next.isEmpty() && m_sourceEntries.isEmpty()))) {
             return;
         }
         m_sourceEntries = next;
@@ -330,8 +331,9 @@ void ContentLibraryViewModel::compute() {
     outcome->series = isSeries();
     outcome->entries = m_sourceEntries;
     outcome->seriesList = m_sourceSeries;
-    if (m_index && (outcome->series ? m_indexSeries.isSharedWith(m_sourceSeries) && !m_sourceSeries.isEmpty()
-                                    : m_indexEntries.isSharedWith(m_sourceEntries) && !m_sourceEntries.isEmpty())) {
+    if (m_index &&
+        (outcome->series ? m_indexSeries.isSharedWith(m_sourceSeries) && !m_sourceSeries.isEmpty()
+                         : m_indexEntries.isSharedWith(m_sourceEntries) && !m_sourceEntries.isEmpty())) {
         outcome->index = m_index;
     }
     outcome->favoriteIds = m_favoriteIds;

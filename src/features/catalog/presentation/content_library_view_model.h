@@ -50,7 +50,8 @@ class ContentLibraryViewModel : public QObject {
     Q_PROPERTY(QString historyLabel READ historyLabel WRITE setHistoryLabel NOTIFY labelsChanged FINAL)
     Q_PROPERTY(QString seasonsUnit READ seasonsUnit WRITE setSeasonsUnit NOTIFY labelsChanged FINAL)
     Q_PROPERTY(QString episodesUnit READ episodesUnit WRITE setEpisodesUnit NOTIFY labelsChanged FINAL)
-    Q_PROPERTY(QString loadOnOpeningText READ loadOnOpeningText WRITE setLoadOnOpeningText NOTIFY labelsChanged FINAL)
+    Q_PROPERTY(QString loadOnOpeningText READ loadOnOpeningText WRITE setLoadOnOpeningText NOTIFY
+                   labelsChanged FINAL)
 
     Q_PROPERTY(solvanta::LibraryEntryListModel* entries READ entries CONSTANT FINAL)
     Q_PROPERTY(solvanta::LibrarySeriesListModel* series READ series CONSTANT FINAL)

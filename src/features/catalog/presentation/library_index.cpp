@@ -98,7 +98,8 @@ std::vector<GroupCount> groupCounts(const LibraryIndex& index) {
     return out;
 }
 
-std::vector<int> visibleItems(const LibraryIndex& index, const LibraryMarks& marks, const LibraryQuery& query) {
+std::vector<int> visibleItems(const LibraryIndex& index, const LibraryMarks& marks,
+                              const LibraryQuery& query) {
     enum class Filter { all, favorites, history, group, nothing };
     Filter filter = Filter::all;
     int group = -1;

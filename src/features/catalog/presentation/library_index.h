@@ -68,6 +68,7 @@ struct LibraryQuery {
 };
 
 // The items that pass the category and the search, in the query's order.
-std::vector<int> visibleItems(const LibraryIndex& index, const LibraryMarks& marks, const LibraryQuery& query);
+std::vector<int> visibleItems(const LibraryIndex& index, const LibraryMarks& marks,
+                              const LibraryQuery& query);
 
 } // namespace solvanta

@@ -60,7 +60,8 @@ void FavoritesViewModel::setNavigator(QObject* navigator) {
     emit navigatorChanged();
 }
 
-QList<IptvEntry> FavoritesViewModel::favoriteEntries(const QList<IptvEntry>& catalog, const QStringList& favoriteIds) {
+QList<IptvEntry> FavoritesViewModel::favoriteEntries(const QList<IptvEntry>& catalog,
+                                                     const QStringList& favoriteIds) {
     QList<IptvEntry> out;
     if (favoriteIds.isEmpty()) {
         return out;
@@ -77,7 +78,8 @@ QList<IptvEntry> FavoritesViewModel::favoriteEntries(const QList<IptvEntry>& cat
 void FavoritesViewModel::follow() {
     const QList<IptvEntry> entries = m_catalog ? m_catalog->state().entries : QList<IptvEntry>();
     const QStringList favorites = m_preferences ? m_preferences->favoriteIds() : QStringList();
-    const bool sameEntries = entries.isSharedWith(m_sourceEntries) || (entries.isEmpty() && m_sourceEntries.isEmpty());
+    const bool sameEntries =
+        entries.isSharedWith(m_sourceEntries) || (entries.isEmpty() && m_sourceEntries.isEmpty());
     if (m_ready && sameEntries && favorites == m_favoriteIds) {
         return;
     }
@@ -109,7 +111,8 @@ void FavoritesViewModel::compute() {
         m_ready = true;
         emit resultChanged();
     });
-    watcher->setFuture(QtConcurrent::run(&FavoritesViewModel::favoriteEntries, m_sourceEntries, m_favoriteIds));
+    watcher->setFuture(
+        QtConcurrent::run(&FavoritesViewModel::favoriteEntries, m_sourceEntries, m_favoriteIds));
 }
 
 void FavoritesViewModel::play(int row) {
