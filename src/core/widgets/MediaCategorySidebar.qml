@@ -109,6 +109,8 @@ Rectangle {
                 objectName: "category-" + index
                 width: ListView.view.width
                 height: 50
+                leftPadding: 10
+                rightPadding: 12
                 hoverEnabled: true
                 checkable: false
                 Accessible.role: Accessible.Button

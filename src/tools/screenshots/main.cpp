@@ -2,6 +2,7 @@
 // languages that matter for layout, and writes one PNG per view into the given folder.
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "library_fixture_shots.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -55,6 +56,12 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     solvanta::AppTheme::install();
+    // Before anything reads data: every page then shows the fixture, never the user's own data.
+    solvanta::screenshots::LibraryFixture fixture;
+    if (!fixture.load()) {
+        std::fprintf(stderr, "the fixture catalog did not load\n");
+        return 1;
+    }
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
 
@@ -65,6 +72,19 @@ int main(int argc, char* argv[]) {
         {1280, "ar", "/", false, "frame-ar-1280x720.png"},
         {900, "ar", "/settings", false, "frame-ar-900x720.png"},
         {900, "ar", "/settings", true, "frame-ar-900x720-menu.png"},
+        // Library pages.
+        {1280, "de", "/movies", false, "movies-de-1280x720.png"},
+        {900, "de", "/movies", false, "movies-de-900x720.png"},
+        {1280, "ar", "/movies", false, "movies-ar-1280x720.png"},
+        {900, "ar", "/movies", false, "movies-ar-900x720.png"},
+        {1280, "de", "/series", false, "series-de-1280x720.png"},
+        {900, "de", "/series", false, "series-de-900x720.png"},
+        {1280, "ar", "/series", false, "series-ar-1280x720.png"},
+        {900, "ar", "/series", false, "series-ar-900x720.png"},
+        {1280, "de", "/favorites", false, "favorites-de-1280x720.png"},
+        {900, "de", "/favorites", false, "favorites-de-900x720.png"},
+        {1280, "ar", "/favorites", false, "favorites-ar-1280x720.png"},
+        {900, "ar", "/favorites", false, "favorites-ar-900x720.png"},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
@@ -106,7 +126,7 @@ int main(int argc, char* argv[]) {
                 return 1;
             }
         }
-        QTest::qWait(300); // the last frame on screen
+        QTest::qWait(1200); // artwork and the last frame on screen
         const QString path = out.filePath(QString::fromLatin1(shot.name));
         if (!window->grabWindow().save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

@@ -145,17 +145,17 @@ Item {
                 delegate: GridView {
                     id: grid
 
+                    // Tiles at most 220 wide, 14 apart; the last column's gap lies in the margin.
                     readonly property int spacing: 14
-                    readonly property int columns: Math.max(1, Math.ceil((width - 2 * 24 + spacing) / (220 + spacing)))
-                    readonly property real tileWidth: Math.min(220, Math.floor((width - 2 * 24 + spacing) / columns) - spacing)
+                    readonly property int columns: Math.max(1, Math.ceil(width / (220 + spacing)))
+                    readonly property real tileWidth: Math.min(220, Math.floor(width / columns) - spacing)
 
                     objectName: "libraryGrid"
                     currentIndex: -1
                     highlightFollowsCurrentItem: false
-                    width: body.width
+                    x: 24
+                    width: body.width - 48 + spacing
                     height: body.height
-                    leftMargin: 24
-                    rightMargin: 24
                     bottomMargin: 24
                     topMargin: 4
                     clip: true

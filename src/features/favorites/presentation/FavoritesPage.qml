@@ -38,19 +38,19 @@ Item {
     GridView {
         id: grid
 
+        // Tiles at most 220 wide, 13 apart; the last column's gap lies in the margin.
         readonly property int spacing: 13
-        readonly property int columns: Math.max(1, Math.ceil((width - 2 * 24 + spacing) / (220 + spacing)))
-        readonly property real tileWidth: Math.min(220, Math.floor((width - 2 * 24 + spacing) / columns) - spacing)
+        readonly property int columns: Math.max(1, Math.ceil(width / (220 + spacing)))
+        readonly property real tileWidth: Math.min(220, Math.floor(width / columns) - spacing)
 
         objectName: "favoritesGrid"
         visible: favorites.count > 0
         anchors.top: heading.bottom
         anchors.topMargin: 16
-        anchors.left: parent.left
-        anchors.right: parent.right
         anchors.bottom: parent.bottom
-        leftMargin: 24
-        rightMargin: 24
+        // Not mirrored: the gap of each cell lies after its tile in both directions.
+        x: 24
+        width: parent.width - 48 + spacing
         bottomMargin: 24
         clip: true
         cellWidth: tileWidth + spacing
