@@ -22,9 +22,9 @@ namespace {
 constexpr int movieCount = 100000;
 constexpr int groupCount = 400;
 
-const char* const words[] = {"Dark",  "Knight", "Abend",  "Licht",    "Zeit", "Reise", "König",
-                             "Stadt", "Ozean",  "Nacht",  "Schatten", "Herz", "Sturm", "الليل",
-                             "Город", "Amour",  "Fuego",  "Legend",   "Last", "Blue"};
+const char* const words[] = {"Dark",  "Knight", "Abend", "Licht",    "Zeit", "Reise", "König",
+                             "Stadt", "Ozean",  "Nacht", "Schatten", "Herz", "Sturm", "الليل",
+                             "Город", "Amour",  "Fuego", "Legend",   "Last", "Blue"};
 
 QList<IptvEntry> movies() {
     QList<IptvEntry> out;
@@ -42,11 +42,12 @@ QList<IptvEntry> movies() {
         IptvEntry::Fields f;
         f.id = QStringLiteral("p1:movie:%1").arg(i);
         f.name = QString::fromUtf8(words[next() % std::size(words)]) + QLatin1Char(' ') +
-                 QString::fromUtf8(words[next() % std::size(words)]) + QStringLiteral(" (%1)").arg(1950 + i % 75);
+                 QString::fromUtf8(words[next() % std::size(words)]) +
+                 QStringLiteral(" (%1)").arg(1950 + i % 75);
         f.url = QStringLiteral("http://h/movie/u/p/%1.mp4").arg(i);
         // Group sizes fall off: a few large categories, many small ones.
-        f.group = groups[int(std::min<quint32>(groupCount - 1, (next() % groupCount) * (next() % groupCount) /
-                                                                    groupCount))];
+        f.group = groups[int(
+            std::min<quint32>(groupCount - 1, (next() % groupCount) * (next() % groupCount) / groupCount))];
         f.type = IptvContentType::movie;
         f.logoUrl = QStringLiteral("http://img/%1.jpg").arg(i);
         out << IptvEntry(std::move(f));
@@ -75,8 +76,8 @@ void print(const char* name, Figure f, const char* target) {
     std::printf("%-52s best %7.2f ms, median %7.2f ms   target %s\n", name, f.best, f.median, target);
 }
 
-QList<IptvEntry> visibleEntries(const QList<IptvEntry>& all, const LibraryIndex& index, const LibraryMarks& marks,
-                                const LibraryQuery& query) {
+QList<IptvEntry> visibleEntries(const QList<IptvEntry>& all, const LibraryIndex& index,
+                                const LibraryMarks& marks, const LibraryQuery& query) {
     const std::vector<int> rows = visibleItems(index, marks, query);
     QList<IptvEntry> out;
     out.reserve(qsizetype(rows.size()));
@@ -105,60 +106,73 @@ int main(int argc, char* argv[]) {
           measure(5, [&](int) { index = LibraryIndex::ofEntries(all); }), "none (once per catalog)");
     const LibraryMarks marks = LibraryMarks::of(index, favorites, history);
 
-    const QString searches[] = {QStringLiteral("da"), QStringLiteral("knight"), QStringLiteral("  zeit "),
-                                QStringLiteral("kategorie 3"), QStringLiteral("xyz"), QStringLiteral("ночь")};
+    const QString searches[] = {QStringLiteral("da"),      QStringLiteral("knight"),
+                                QStringLiteral("  zeit "), QStringLiteral("kategorie 3"),
+                                QStringLiteral("xyz"),     QStringLiteral("ночь")};
     const MediaSort sorts[] = {MediaSort::standard, MediaSort::nameAsc, MediaSort::nameDesc};
-    print("search commit (filter + sort of the visible list)", measure(30, [&](int r) {
-              const LibraryQuery query{std::nullopt, searches[r % std::size(searches)], sorts[r % 3]};
-              visibleEntries(all, index, marks, query);
-          }),
+    print("search commit (filter + sort of the visible list)",
+          measure(30,
+                  [&](int r) {
+                      const LibraryQuery query{std::nullopt, searches[r % std::size(searches)], sorts[r % 3]};
+                      visibleEntries(all, index, marks, query);
+                  }),
           "<= 16 ms");
-    print("category change (group, favorites, history, all)", measure(32, [&](int r) {
-              std::optional<QString> category;
-              switch (r % 4) {
-              case 0:
-                  category = QStringLiteral("VOD | Kategorie %1").arg(r % 7);
-                  break;
-              case 1:
-                  category = favoritesCategoryId;
-                  break;
-              case 2:
-                  category = historyCategoryId;
-                  break;
-              default:
-                  break;
-              }
-              visibleEntries(all, index, marks, LibraryQuery{category, QString(), sorts[r % 3]});
-          }),
+    print("category change (group, favorites, history, all)",
+          measure(32,
+                  [&](int r) {
+                      std::optional<QString> category;
+                      switch (r % 4) {
+                      case 0:
+                          category = QStringLiteral("VOD | Kategorie %1").arg(r % 7);
+                          break;
+                      case 1:
+                          category = favoritesCategoryId;
+                          break;
+                      case 2:
+                          category = historyCategoryId;
+                          break;
+                      default:
+                          break;
+                      }
+                      visibleEntries(all, index, marks, LibraryQuery{category, QString(), sorts[r % 3]});
+                  }),
           "<= 16 ms");
-    print("sidebar categories (marks, counts, items)", measure(20, [&](int) {
-              const LibraryMarks m = LibraryMarks::of(index, favorites, history);
-              const std::vector<GroupCount> groups = groupCounts(index);
-              QList<MediaCategory> categories;
-              categories << MediaCategory{std::nullopt, QStringLiteral("Alle Filme"), index.size, QStringLiteral("grid")}
-                         << MediaCategory{favoritesCategoryId, QStringLiteral("Favoriten"), m.favoriteCount, QString()}
-                         << MediaCategory{historyCategoryId, QStringLiteral("Verlauf"), m.watchedCount, QString()};
-              for (const GroupCount& g : groups) {
-                  categories << MediaCategory{g.group, g.group, g.count, QString()};
-              }
-          }),
+    print("sidebar categories (marks, counts, items)",
+          measure(20,
+                  [&](int) {
+                      const LibraryMarks m = LibraryMarks::of(index, favorites, history);
+                      const std::vector<GroupCount> groups = groupCounts(index);
+                      QList<MediaCategory> categories;
+                      categories << MediaCategory{std::nullopt, QStringLiteral("Alle Filme"), index.size,
+                                                  QStringLiteral("grid")}
+                                 << MediaCategory{favoritesCategoryId, QStringLiteral("Favoriten"),
+                                                  m.favoriteCount, QString()}
+                                 << MediaCategory{historyCategoryId, QStringLiteral("Verlauf"),
+                                                  m.watchedCount, QString()};
+                      for (const GroupCount& g : groups) {
+                          categories << MediaCategory{g.group, g.group, g.count, QString()};
+                      }
+                  }),
           "<= 30 ms");
 
     // What the UI thread does with a result: publish the list and the categories.
     const QList<IptvEntry> everything = visibleEntries(all, index, marks, LibraryQuery{});
-    const QList<IptvEntry> some = visibleEntries(all, index, marks, LibraryQuery{std::nullopt, QStringLiteral("da")});
+    const QList<IptvEntry> some =
+        visibleEntries(all, index, marks, LibraryQuery{std::nullopt, QStringLiteral("da")});
     LibraryEntryListModel list;
     MediaCategoryListModel sidebar;
     QList<MediaCategory> categories{{std::nullopt, QStringLiteral("Alle"), index.size, QString()}};
     for (const GroupCount& g : groupCounts(index)) {
         categories << MediaCategory{g.group, g.group, g.count, QString()};
     }
-    print("UI thread: apply a result (list and sidebar)", measure(20, [&](int r) {
-              list.show(r % 2 ? everything : some);
-              QList<MediaCategory> next = categories;
-              next[0].count += r;
-              sidebar.setCategories(std::move(next));
-          }),
+    print("UI thread: apply a result (list and sidebar)",
+          measure(20,
+                  [&](int r) {
+                      list.show(r % 2 ? everything : some);
+                      QList<MediaCategory> next = categories;
+                      next[0].count += r;
+                      sidebar.setCategories(std::move(next));
+                  }),
           "<= 16 ms");
     return 0;
 }

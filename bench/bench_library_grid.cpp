@@ -107,7 +107,8 @@ int main(int argc, char* argv[]) {
     test::LoopbackHttpServer server;
     server.setFallback(test::HttpResponse::ok(posterJpeg(), "image/jpeg").withHeaderDelay(30));
     test::writeLibraryFixture(catalog(server.baseUrl()), server.url(QStringLiteral("/list.m3u")));
-    if (!QTest::qWaitFor([] { return AppContext::instance().catalog()->entryCount() == movieCount; }, 30000)) {
+    if (!QTest::qWaitFor([] { return AppContext::instance().catalog()->entryCount() == movieCount; },
+                         30000)) {
         std::fprintf(stderr, "the catalog did not load\n");
         return 1;
     }
@@ -123,8 +124,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QQuickItem* grid = nullptr;
-    if (!QTest::qWaitFor([&] { return (grid = findNamed(window->contentItem(), QStringLiteral("libraryGrid"))); },
-                         10000)) {
+    if (!QTest::qWaitFor(
+            [&] { return (grid = findNamed(window->contentItem(), QStringLiteral("libraryGrid"))); },
+            10000)) {
         std::fprintf(stderr, "no grid\n");
         return 1;
     }

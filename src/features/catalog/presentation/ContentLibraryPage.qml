@@ -180,6 +180,59 @@ Item {
                         interval: 0
                         onTriggered: grid.restorePlace()
                     }
+
+                    Component {
+                        id: movieTile
+                        CatalogEntryTile {
+                            required property int index
+                            required property string entryId
+                            required property string name
+                            required property string group
+                            required property string logoUrl
+                            required property bool favorite
+                            required property var placeholderColors
+
+                            objectName: "tile-" + entryId
+                            width: grid.tileWidth
+                            height: grid.cellHeight - grid.spacing
+                            seed: entryId
+                            heading: name
+                            caption: group
+                            artworkUrl: logoUrl
+                            starred: favorite
+                            placeholderPair: placeholderColors
+                            onActivated: library.openItem(index)
+                            onFavoriteToggled: library.toggleFavorite(index)
+                        }
+                    }
+
+                    // The series tile: the same frame, the series poster, its seasons, episodes and year.
+                    Component {
+                        id: seriesTile
+                        CatalogEntryTile {
+                            required property int index
+                            required property string seriesKey
+                            required property string title
+                            required property string posterUrl
+                            required property string subtitle
+                            required property bool favorite
+
+                            objectName: "tile-" + seriesKey
+                            width: grid.tileWidth
+                            height: grid.cellHeight - grid.spacing
+                            seed: seriesKey
+                            heading: title
+                            caption: subtitle
+                            artworkUrl: posterUrl
+                            starred: favorite
+                            placeholderPair: ["#172A46", "#168BFF"]
+                            addFavoriteTip: Texts.addFavorite
+                            removeFavoriteTip: Texts.removeFavorite
+                            onActivated: library.openItem(index)
+                            onFavoriteToggled: library.toggleFavorite(index)
+                        }
+                    }
+
                     function restorePlace() {
                         grid.forceLayout()
                         grid.contentY = grid.placeBeforeReset
@@ -218,58 +271,6 @@ Item {
                     onClicked: library.refresh()
                 }
             }
-        }
-    }
-
-    Component {
-        id: movieTile
-        CatalogEntryTile {
-            required property int index
-            required property string entryId
-            required property string name
-            required property string group
-            required property string logoUrl
-            required property bool favorite
-            required property var placeholderColors
-
-            objectName: "tile-" + entryId
-            width: GridView.view.cellWidth - 14
-            height: GridView.view.cellHeight - 14
-            seed: entryId
-            heading: name
-            caption: group
-            artworkUrl: logoUrl
-            starred: favorite
-            placeholderPair: placeholderColors
-            onActivated: library.openItem(index)
-            onFavoriteToggled: library.toggleFavorite(index)
-        }
-    }
-
-    // The series tile: the same frame, the series poster, its seasons, episodes and year.
-    Component {
-        id: seriesTile
-        CatalogEntryTile {
-            required property int index
-            required property string seriesKey
-            required property string title
-            required property string posterUrl
-            required property string subtitle
-            required property bool favorite
-
-            objectName: "tile-" + seriesKey
-            width: GridView.view.cellWidth - 14
-            height: GridView.view.cellHeight - 14
-            seed: seriesKey
-            heading: title
-            caption: subtitle
-            artworkUrl: posterUrl
-            starred: favorite
-            placeholderPair: ["#172A46", "#168BFF"]
-            addFavoriteTip: Texts.addFavorite
-            removeFavoriteTip: Texts.removeFavorite
-            onActivated: library.openItem(index)
-            onFavoriteToggled: library.toggleFavorite(index)
         }
     }
 }

@@ -67,7 +67,7 @@ class ContentLibraryViewModel : public QObject {
     // The first result is there.
     Q_PROPERTY(bool ready READ ready NOTIFY resultChanged FINAL)
     Q_PROPERTY(bool loading READ loading NOTIFY catalogStateChanged FINAL)
-    Q_PROPERTY(qsizetype processed READ processed NOTIFY catalogStateChanged FINAL)
+    Q_PROPERTY(int processed READ processed NOTIFY catalogStateChanged FINAL)
 
 public:
     static constexpr int searchDebounceMs = 250;
@@ -111,7 +111,7 @@ public:
     int visibleCount() const { return m_visibleCount; }
     bool ready() const { return m_ready; }
     bool loading() const { return m_catalog && m_catalog->loading(); }
-    qsizetype processed() const { return m_catalog ? m_catalog->processed() : 0; }
+    int processed() const { return m_catalog ? int(m_catalog->processed()) : 0; }
 
     // Typed text: committed as the search text once no more is typed for 250 ms.
     Q_INVOKABLE void typeSearch(const QString& text);

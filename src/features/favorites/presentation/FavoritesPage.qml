@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Solvanta
 
 // The favorites page ("/favorites"): every catalog entry marked as favorite, of any type, as a
