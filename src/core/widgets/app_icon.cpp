@@ -215,6 +215,34 @@ QPainterPath AppIcon::iconPath(const QString& name, bool* filled) {
         p.lineTo(10.3, 9.5);
         arc(p, 12, 9.5, 1.7, 180, -180);
         p.lineTo(13.7, 11);
+        // Library icons.
+    } else if (name == QLatin1String("grid")) {
+        for (qreal x : {4.0, 13.5}) {
+            for (qreal y : {4.0, 13.5}) {
+                p.addRoundedRect(QRectF(x, y, 6.5, 6.5), 1.2, 1.2);
+            }
+        }
+    } else if (name == QLatin1String("history")) {
+        arc(p, 12, 12, 8.5, 200, -310);
+        p.moveTo(2.5, 6.5);
+        p.lineTo(4.2, 9.4);
+        p.lineTo(7.3, 8.3);
+        p.moveTo(12, 7.5);
+        p.lineTo(12, 12);
+        p.lineTo(15, 14);
+    } else if (name == QLatin1String("refresh")) {
+        arc(p, 12, 12, 7.5, 60, 290);
+        p.moveTo(19.5, 4.5);
+        p.lineTo(19.5, 9.2);
+        p.lineTo(14.8, 9.2);
+    } else if (name == QLatin1String("collection")) {
+        p.addRoundedRect(QRectF(3.5, 7.5, 17, 13), 2, 2);
+        line(p, 5.5, 5, 18.5, 5);
+        line(p, 7.5, 2.5, 16.5, 2.5);
+        p.moveTo(10.5, 11);
+        p.lineTo(14.5, 14);
+        p.lineTo(10.5, 17);
+        p.closeSubpath();
     }
     if (filled) {
         *filled = fill;

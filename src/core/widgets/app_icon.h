@@ -10,7 +10,7 @@ namespace solvanta {
 // A line icon of the application, drawn with anti-aliased strokes on a 24-unit grid and scaled to
 // the item. Names: "home", "film", "television", "broadcast", "starOutline", "star", "playlist",
 // "gear", "search", "menu", "arrowForward", "arrowBack", "play", "clear", "info", "lock", "delete",
-// "save", "restore", "encryption". An unknown name draws
+// "save", "restore", "encryption", "grid", "history", "refresh", "collection". An unknown name draws
 // nothing. `mirrored` flips the icon horizontally (directional icons in right-to-left layouts).
 class AppIcon : public QQuickPaintedItem {
     Q_OBJECT

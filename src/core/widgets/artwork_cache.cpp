@@ -17,8 +17,9 @@ QString serverOf(const QString& address) {
 
 } // namespace
 
-ArtworkCache::ArtworkCache()
-    : m_network(std::make_unique<QNetworkAccessManager>()) {
+ArtworkCache::ArtworkCache(QObject* parent)
+    : QObject(parent)
+    , m_network(std::make_unique<QNetworkAccessManager>()) {
     // Redirects are followed by the loader itself, hop by hop.
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
@@ -31,23 +32,50 @@ ArtworkCache& ArtworkCache::instance() {
     return *cache;
 }
 
-ArtworkEntry* ArtworkCache::entry(const QString& address) {
-    if (ArtworkEntry* existing = m_entries.value(address)) {
-        return existing;
+ArtworkEntry* ArtworkCache::acquire(const QString& address) {
+    const QString server = serverOf(address);
+    auto it = m_entries.find(address);
+    if (it != m_entries.end()) {
+        ++it->displays;
+        if (it->entry->state() == ArtworkEntry::State::Loaded) {
+            bytes(address); // shown again: the most recently used now
+        } else if (!it->started) {
+            // Wanted again while waiting: it is on screen now, so it goes first.
+            QList<QString>& waiting = m_servers[server].waiting;
+            waiting.removeOne(address);
+            waiting.append(address);
+        }
+        return it->entry;
     }
     auto* created = new ArtworkEntry(this);
-    m_entries.insert(address, created);
-    const QString server = serverOf(address);
-    m_servers[server].waiting.enqueue(address);
+    m_entries.insert(address, Wanted{created, 1, false});
+    m_servers[server].waiting.append(address);
     startWaiting(server);
     return created;
+}
+
+void ArtworkCache::release(const QString& address) {
+    auto it = m_entries.find(address);
+    if (it == m_entries.end() || it->displays == 0) {
+        return;
+    }
+    if (--it->displays > 0 || it->started) {
+        return;
+    }
+    // Nobody waits for it and it has not started: drop it, a later display asks afresh.
+    m_servers[serverOf(address)].waiting.removeOne(address);
+    it->entry->deleteLater();
+    m_entries.erase(it);
 }
 
 void ArtworkCache::startWaiting(const QString& server) {
     Server& queue = m_servers[server];
     while (queue.running < parallelPerServer && !queue.waiting.isEmpty()) {
+        const QString address = queue.waiting.takeLast();
+        m_entries[address].started = true;
         ++queue.running;
-        download(queue.waiting.dequeue(), server);
+        ++m_downloadsStarted;
+        download(address, server);
     }
 }
 
@@ -64,16 +92,58 @@ QCoro::Task<void> ArtworkCache::download(QString address, QString server) {
 }
 
 void ArtworkCache::store(const QString& address, std::optional<QByteArray> bytes) {
-    ArtworkEntry* entry = m_entries.value(address);
+    ArtworkEntry* entry = m_entries.value(address).entry;
+    if (!entry) {
+        return;
+    }
     // A body cut at the size limit is no whole image: it is not kept, the placeholder stays.
     if (bytes && !bytes->isEmpty() && bytes->size() <= m_limits.maxBodyBytes) {
-        QMutexLocker lock(&m_bytesMutex);
-        m_bytes.insert(address, *bytes);
+        {
+            QMutexLocker lock(&m_bytesMutex);
+            m_uses.push_back(address);
+            m_heldBytes += bytes->size();
+            m_bytes.insert(address, Held{*bytes, std::prev(m_uses.end())});
+        }
         entry->m_state = ArtworkEntry::State::Loaded;
+        emit entry->finished();
+        evictOverBound();
     } else {
         entry->m_state = ArtworkEntry::State::Failed;
+        emit entry->finished();
     }
-    emit entry->finished();
+}
+
+void ArtworkCache::evictOverBound() {
+    QStringList evicted;
+    {
+        QMutexLocker lock(&m_bytesMutex);
+        // The most recently used image stays, however large it is.
+        while (m_heldBytes > m_maxBytes && m_uses.size() > 1) {
+            const QString oldest = m_uses.front();
+            m_uses.pop_front();
+            const auto held = m_bytes.find(oldest);
+            m_heldBytes -= held->bytes.size();
+            m_bytes.erase(held);
+            evicted << oldest;
+        }
+    }
+    for (const QString& address : evicted) {
+        const auto it = m_entries.find(address);
+        if (it != m_entries.end()) {
+            it->entry->deleteLater();
+            m_entries.erase(it);
+        }
+    }
+}
+
+void ArtworkCache::setMaxBytes(qint64 bytes) {
+    m_maxBytes = bytes;
+    evictOverBound();
+}
+
+qint64 ArtworkCache::heldBytes() const {
+    QMutexLocker lock(&m_bytesMutex);
+    return m_heldBytes;
 }
 
 std::optional<QByteArray> ArtworkCache::bytes(const QString& address) const {
@@ -82,7 +152,8 @@ std::optional<QByteArray> ArtworkCache::bytes(const QString& address) const {
     if (it == m_bytes.constEnd()) {
         return std::nullopt;
     }
-    return *it;
+    m_uses.splice(m_uses.end(), m_uses, it->use);
+    return it->bytes;
 }
 
 } // namespace solvanta

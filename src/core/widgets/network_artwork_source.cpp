@@ -11,6 +11,10 @@ ArtworkSource::ArtworkSource(QObject* parent)
     : QObject(parent) {
 }
 
+ArtworkSource::~ArtworkSource() {
+    releaseAddress();
+}
+
 void ArtworkSource::setUrl(const QString& url) {
     if (url == m_url) {
         return;
@@ -32,35 +36,55 @@ void ArtworkSource::componentComplete() {
     resolve();
 }
 
-void ArtworkSource::resolve() {
-    if (m_entry) {
-        disconnect(m_entry, nullptr, this, nullptr);
+void ArtworkSource::releaseAddress() {
+    if (m_holding) {
+        m_holding = false;
+        ArtworkCache::instance().release(m_address);
     }
-    m_entry = nullptr;
+}
+
+void ArtworkSource::resolve() {
+    if (m_pending) {
+        disconnect(m_pending, nullptr, this, nullptr);
+        m_pending = nullptr;
+    }
+    releaseAddress();
     m_address.clear();
+    m_status = Unusable;
     if (const auto address = artwork::normalizeUrl(m_url)) {
         m_address = *address;
-        m_entry = ArtworkCache::instance().entry(m_address);
-        if (m_entry->state() == ArtworkEntry::State::Pending) {
-            connect(m_entry, &ArtworkEntry::finished, this, &ArtworkSource::stateChanged);
-        }
+        m_holding = true;
+        follow(ArtworkCache::instance().acquire(m_address));
     }
     emit stateChanged();
 }
 
-ArtworkSource::Status ArtworkSource::status() const {
-    if (!m_entry) {
-        return Unusable;
+// The status is taken from the entry when it is known; the cache may drop the entry later (to keep
+// within its bound) without taking the image from a display that shows it.
+void ArtworkSource::follow(ArtworkEntry* entry) {
+    switch (entry->state()) {
+    case ArtworkEntry::State::Pending: {
+        m_status = Loading;
+        m_pending = entry;
+        connect(entry, &ArtworkEntry::finished, this, [this, entry] {
+            disconnect(entry, nullptr, this, nullptr);
+            m_pending = nullptr;
+            follow(entry);
+            emit stateChanged();
+        });
+        break;
     }
-    switch (m_entry->state()) {
-    case ArtworkEntry::State::Pending:
-        return Loading;
     case ArtworkEntry::State::Loaded:
-        return Ready;
+        m_status = Ready;
+        break;
     case ArtworkEntry::State::Failed:
-        return Failed;
+        m_status = Failed;
+        break;
     }
-    return Failed;
+}
+
+ArtworkSource::Status ArtworkSource::status() const {
+    return m_status;
 }
 
 QUrl ArtworkSource::source() const {

@@ -12,7 +12,9 @@ class ArtworkEntry;
 
 // What a NetworkArtwork shows for its raw address: nothing usable (the placeholder, no download),
 // a pending download (the placeholder), or an image source for the decoder once the bytes are
-// there. Asking starts the address' one download through the process-wide cache.
+// there. Asking starts the address' download through the process-wide cache, or queues it there;
+// a source that goes away or changes its address before the download started lets the cache drop
+// it, so a grid scrolled past quickly does not keep its tiles' downloads waiting.
 class ArtworkSource : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +28,7 @@ public:
     Q_ENUM(Status)
 
     explicit ArtworkSource(QObject* parent = nullptr);
+    ~ArtworkSource() override;
 
     QString url() const { return m_url; }
     void setUrl(const QString& url);
@@ -41,10 +44,16 @@ signals:
 
 private:
     void resolve();
+    void releaseAddress();
+    void follow(ArtworkEntry* entry);
 
     QString m_url;
     QString m_address;
-    QPointer<ArtworkEntry> m_entry;
+    // The address is held in the cache (acquired, not yet released).
+    bool m_holding = false;
+    // The entry whose end it waits for.
+    QPointer<ArtworkEntry> m_pending;
+    Status m_status = Unusable;
     bool m_complete = false;
 };
 

@@ -9,6 +9,7 @@
 #include "features/playlists/data/playlist_store.h"
 #include "features/settings/data/portable_backup.h"
 #include "features/settings/presentation/backup_panel_model.h"
+#include "library_fixture_shots.h"
 #include "platform/data_protection_handler.h"
 #include "player_shots.h"
 
@@ -78,7 +79,13 @@ QList<solvanta::Playlist> samplePlaylists() {
     };
 }
 
-QCoro::Task<void> storePlaylists(QList<solvanta::Playlist> list) {
+// The sample playlists join the fixture's own playlist, which stays the active one.
+QCoro::Task<void> addSamplePlaylists() {
+    QList<solvanta::Playlist> list = co_await solvanta::PlaylistStore::load();
+    for (solvanta::Playlist playlist : samplePlaylists()) {
+        playlist.enabled = false;
+        list.append(std::move(playlist));
+    }
     co_await solvanta::PlaylistStore::save(std::move(list));
 }
 
@@ -197,7 +204,6 @@ int main(int argc, char* argv[]) {
     sealing.useSecretService = false;
     sealing.keyFilePath = QDir(data.path()).filePath(QStringLiteral("master.key"));
     solvanta::platform::installDataProtectionHandler(sealing);
-    QCoro::waitFor(storePlaylists(samplePlaylists()));
     const QString backupFile = QDir(data.path()).filePath(QStringLiteral("Solvanta-2026-03-05.svbackup"));
     try {
         solvanta::runToEnd(solvanta::PortableBackup::exportTo(
@@ -208,6 +214,13 @@ int main(int argc, char* argv[]) {
     }
 
     solvanta::AppTheme::install();
+    // Before anything reads data: every page then shows the fixture, never the user's own data.
+    solvanta::screenshots::LibraryFixture fixture;
+    QCoro::waitFor(addSamplePlaylists());
+    if (!fixture.load()) {
+        std::fprintf(stderr, "the fixture catalog did not load\n");
+        return 1;
+    }
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
 
@@ -234,6 +247,19 @@ int main(int argc, char* argv[]) {
          true},
         {1280, "ar", "/settings", false, "settings-ar-1280x720-password.png", 720, Backup::PasswordRefused,
          true},
+        // Library pages.
+        {1280, "de", "/movies", false, "movies-de-1280x720.png"},
+        {900, "de", "/movies", false, "movies-de-900x720.png"},
+        {1280, "ar", "/movies", false, "movies-ar-1280x720.png"},
+        {900, "ar", "/movies", false, "movies-ar-900x720.png"},
+        {1280, "de", "/series", false, "series-de-1280x720.png"},
+        {900, "de", "/series", false, "series-de-900x720.png"},
+        {1280, "ar", "/series", false, "series-ar-1280x720.png"},
+        {900, "ar", "/series", false, "series-ar-900x720.png"},
+        {1280, "de", "/favorites", false, "favorites-de-1280x720.png"},
+        {900, "de", "/favorites", false, "favorites-de-900x720.png"},
+        {1280, "ar", "/favorites", false, "favorites-ar-1280x720.png"},
+        {900, "ar", "/favorites", false, "favorites-ar-900x720.png"},
     };
     int failures = 0;
     WorkerGate gate;
@@ -290,7 +316,7 @@ int main(int argc, char* argv[]) {
         if (!prepareBackup(window, shot.backup, data.path(), backupFile, gate)) {
             return 1;
         }
-        QTest::qWait(300); // the last frame on screen
+        QTest::qWait(1200); // artwork and the last frame on screen
         const QString path = out.filePath(QString::fromLatin1(shot.name));
         const QImage image = window->grabWindow();
         if (shot.backup == Backup::Busy &&

@@ -357,7 +357,7 @@ private slots:
         for (int i = 0; i < 3 * ArtworkCache::parallelPerServer; ++i) {
             const QByteArray path = "/many/" + QByteArray::number(i) + ".png";
             m_server->setRoute(path, png().withHeaderDelay(400));
-            entries << cache.entry(address(QString::fromLatin1(path)));
+            entries << cache.acquire(address(QString::fromLatin1(path)));
         }
         for (ArtworkEntry* entry : entries) {
             QTRY_VERIFY_WITH_TIMEOUT(entry->state() != ArtworkEntry::State::Pending, 10000);

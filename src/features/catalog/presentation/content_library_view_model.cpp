@@ -1,0 +1,380 @@
+#include "features/catalog/presentation/content_library_view_model.h"
+
+#include "core/navigation/navigator.h"
+
+#include <QFutureWatcher>
+#include <QSet>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace solvanta {
+
+namespace {
+
+// As encodeURIComponent: everything but letters, digits and - _ . ! ~ * ' ( ) is escaped.
+QString uriComponent(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!*'()")));
+}
+
+QString sortName(MediaSort sort) {
+    switch (sort) {
+    case MediaSort::standard:
+        return QStringLiteral("standard");
+    case MediaSort::nameAsc:
+        return QStringLiteral("nameAsc");
+    case MediaSort::nameDesc:
+        return QStringLiteral("nameDesc");
+    }
+    return {};
+}
+
+QSet<QString> setOf(const QStringList& ids) {
+    return QSet<QString>(ids.cbegin(), ids.cend());
+}
+
+} // namespace
+
+// What one computation reads (copies and shared lists) and what it gives back.
+struct ContentLibraryViewModel::Outcome {
+    // Input.
+    bool series = false;
+    QList<IptvEntry> entries;
+    QList<IptvSeries> seriesList;
+    std::shared_ptr<const LibraryIndex> index;
+    QStringList favoriteIds;
+    QStringList historyIds;
+    LibraryQuery query;
+    QString allLabel, favoritesLabel, historyLabel;
+    // Output.
+    QList<MediaCategory> categories;
+    QList<IptvEntry> visibleEntries;
+    QList<IptvSeries> visibleSeries;
+
+    void run() {
+        if (!index) {
+            index = std::make_shared<const LibraryIndex>(series ? LibraryIndex::ofSeries(seriesList)
+                                                                : LibraryIndex::ofEntries(entries));
+        }
+        const LibraryMarks marks = LibraryMarks::of(*index, favoriteIds, historyIds);
+        const std::vector<GroupCount> groups = groupCounts(*index);
+        categories.reserve(qsizetype(groups.size()) + 3);
+        categories << MediaCategory{std::nullopt, allLabel, index->size, QStringLiteral("grid")}
+                   << MediaCategory{favoritesCategoryId, favoritesLabel, marks.favoriteCount,
+                                    QStringLiteral("starOutline")}
+                   << MediaCategory{historyCategoryId, historyLabel, marks.watchedCount,
+                                    QStringLiteral("history")};
+        for (const GroupCount& g : groups) {
+            categories << MediaCategory{g.group, g.group, g.count, QString()};
+        }
+        const std::vector<int> visible = visibleItems(*index, marks, query);
+        if (series) {
+            visibleSeries.reserve(qsizetype(visible.size()));
+            for (int i : visible) {
+                visibleSeries << seriesList[i];
+            }
+        } else {
+            visibleEntries.reserve(qsizetype(visible.size()));
+            for (int i : visible) {
+                visibleEntries << entries[i];
+            }
+        }
+    }
+};
+
+ContentLibraryViewModel::ContentLibraryViewModel(QObject* parent)
+    : QObject(parent)
+    , m_entries(new LibraryEntryListModel(this))
+    , m_series(new LibrarySeriesListModel(this))
+    , m_categories(new MediaCategoryListModel(this)) {
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(searchDebounceMs);
+    connect(&m_debounce, &QTimer::timeout, this, [this] {
+        if (m_typed == m_query.search) {
+            return;
+        }
+        m_query.search = m_typed;
+        emit searchTextChanged();
+        schedule();
+    });
+}
+
+ContentLibraryViewModel::~ContentLibraryViewModel() = default;
+
+void ContentLibraryViewModel::setCatalog(CatalogController* catalog) {
+    if (catalog == m_catalog) {
+        return;
+    }
+    if (m_catalog) {
+        disconnect(m_catalog, nullptr, this, nullptr);
+    }
+    m_catalog = catalog;
+    if (m_catalog) {
+        connect(m_catalog, &CatalogController::stateChanged, this, &ContentLibraryViewModel::followCatalog);
+    }
+    emit catalogChanged();
+    emit catalogStateChanged();
+    followCatalog();
+}
+
+void ContentLibraryViewModel::setPreferences(AppPreferencesController* preferences) {
+    if (preferences == m_preferences) {
+        return;
+    }
+    if (m_preferences) {
+        disconnect(m_preferences, nullptr, this, nullptr);
+    }
+    m_preferences = preferences;
+    if (m_preferences) {
+        connect(m_preferences, &AppPreferencesController::stateChanged, this,
+                &ContentLibraryViewModel::followPreferences);
+    }
+    emit preferencesChanged();
+    followPreferences();
+}
+
+void ContentLibraryViewModel::setNavigator(QObject* navigator) {
+    if (navigator == m_navigatorObject) {
+        return;
+    }
+    m_navigatorObject = navigator;
+    emit navigatorChanged();
+}
+
+void ContentLibraryViewModel::setContentType(const QString& type) {
+    if (type == m_contentType) {
+        return;
+    }
+    m_contentType = type;
+    emit contentTypeChanged();
+    emit gridIdentityChanged();
+    followCatalog();
+    schedule();
+}
+
+void ContentLibraryViewModel::setLabel(QString& field, const QString& text) {
+    if (text == field) {
+        return;
+    }
+    field = text;
+    emit labelsChanged();
+    schedule();
+}
+
+void ContentLibraryViewModel::setAllLabel(const QString& text) {
+    setLabel(m_allLabel, text);
+}
+void ContentLibraryViewModel::setFavoritesLabel(const QString& text) {
+    setLabel(m_favoritesLabel, text);
+}
+void ContentLibraryViewModel::setHistoryLabel(const QString& text) {
+    setLabel(m_historyLabel, text);
+}
+
+void ContentLibraryViewModel::setUnits(LibrarySeriesListModel::Units units) {
+    if (units == m_units) {
+        return;
+    }
+    m_units = units;
+    m_series->setUnits(std::move(units));
+    emit labelsChanged();
+}
+
+void ContentLibraryViewModel::setSeasonsUnit(const QString& text) {
+    auto units = m_units;
+    units.seasons = text;
+    setUnits(units);
+}
+void ContentLibraryViewModel::setEpisodesUnit(const QString& text) {
+    auto units = m_units;
+    units.episodes = text;
+    setUnits(units);
+}
+void ContentLibraryViewModel::setLoadOnOpeningText(const QString& text) {
+    auto units = m_units;
+    units.loadOnOpening = text;
+    setUnits(units);
+}
+
+QVariant ContentLibraryViewModel::selectedCategory() const {
+    return m_query.category ? QVariant(*m_query.category) : QVariant();
+}
+
+void ContentLibraryViewModel::selectCategory(const QVariant& id) {
+    std::optional<QString> next;
+    if (id.isValid() && !id.isNull()) {
+        next = id.toString();
+    }
+    if (next == m_query.category) {
+        return;
+    }
+    m_query.category = std::move(next);
+    m_categories->setSelected(m_query.category);
+    emit selectedCategoryChanged();
+    emit gridIdentityChanged();
+    schedule();
+}
+
+void ContentLibraryViewModel::setSortIndex(int sort) {
+    if (sort < int(MediaSort::standard) || sort > int(MediaSort::nameDesc) || sort == int(m_query.sort)) {
+        return;
+    }
+    m_query.sort = MediaSort(sort);
+    emit sortChanged();
+    emit gridIdentityChanged();
+    schedule();
+}
+
+QStringList ContentLibraryViewModel::sortOptions() {
+    return {QStringLiteral("Standard"), QStringLiteral("Name A\u2013Z"), QStringLiteral("Name Z\u2013A")};
+}
+
+QString ContentLibraryViewModel::gridIdentity() const {
+    const QString tail = m_query.category.value_or(QString()) + QLatin1Char('-') + sortName(m_query.sort);
+    return isSeries() ? QStringLiteral("series-") + tail : m_contentType + QLatin1Char('-') + tail;
+}
+
+void ContentLibraryViewModel::typeSearch(const QString& text) {
+    m_typed = text;
+    m_debounce.start(); // restarts a pending commit
+}
+
+QString ContentLibraryViewModel::movieLocation(const QString& entryId) {
+    return QStringLiteral("/movies/") + uriComponent(entryId);
+}
+
+QString ContentLibraryViewModel::seriesLocation(const QString& seriesKey) {
+    return QStringLiteral("/series/") + uriComponent(seriesKey);
+}
+
+void ContentLibraryViewModel::openItem(int row) {
+    auto* navigator = dynamic_cast<Navigator*>(m_navigatorObject.data());
+    if (!navigator) {
+        return;
+    }
+    if (isSeries()) {
+        if (const auto s = m_series->seriesAt(row)) {
+            navigator->push(seriesLocation(s->key()));
+        }
+    } else if (row >= 0 && row < m_entries->rowCount()) {
+        navigator->push(movieLocation(m_entries->entryAt(row).id()));
+    }
+}
+
+void ContentLibraryViewModel::toggleFavorite(int row) {
+    if (!m_preferences) {
+        return;
+    }
+    if (isSeries()) {
+        if (const auto s = m_series->seriesAt(row)) {
+            m_preferences->toggleFavorite(LibrarySeriesListModel::favoriteId(*s));
+        }
+    } else if (row >= 0 && row < m_entries->rowCount()) {
+        m_preferences->toggleFavorite(m_entries->entryAt(row).id());
+    }
+}
+
+void ContentLibraryViewModel::refresh() {
+    if (m_catalog) {
+        m_catalog->requestRefresh();
+    }
+}
+
+void ContentLibraryViewModel::followCatalog() {
+    emit catalogStateChanged();
+    if (isSeries()) {
+        const QList<IptvSeries> next = m_catalog ? m_catalog->groupedSeries() : QList<IptvSeries>();
+        if (m_ready && (next.isSharedWith(m_sourceSeries) || (next.isEmpty() && m_sourceSeries.isEmpty()))) {
+            return;
+        }
+        m_sourceSeries = next;
+        m_sourceEntries.clear();
+    } else {
+        const QList<IptvEntry> next = m_catalog ? m_catalog->movieEntries() : QList<IptvEntry>();
+        if (m_ready &&
+            (next.isSharedWith(m_sourceEntries) || (next.isEmpty() && m_sourceEntries.isEmpty()))) {
+            return;
+        }
+        m_sourceEntries = next;
+        m_sourceSeries.clear();
+    }
+    schedule();
+}
+
+void ContentLibraryViewModel::followPreferences() {
+    const QStringList favorites = m_preferences ? m_preferences->favoriteIds() : QStringList();
+    const QStringList history = m_preferences ? m_preferences->historyIds() : QStringList();
+    if (favorites == m_favoriteIds && history == m_historyIds && m_ready) {
+        return;
+    }
+    // The stars follow at once; counts and the favorites and history categories with the result.
+    if (favorites != m_favoriteIds) {
+        m_entries->setFavoriteIds(setOf(favorites));
+        m_series->setFavoriteIds(setOf(favorites));
+    }
+    m_favoriteIds = favorites;
+    m_historyIds = history;
+    schedule();
+}
+
+void ContentLibraryViewModel::schedule() {
+    ++m_generation; // whatever is running now answers an older question
+    if (m_scheduled) {
+        return;
+    }
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &ContentLibraryViewModel::compute, Qt::QueuedConnection);
+}
+
+void ContentLibraryViewModel::compute() {
+    m_scheduled = false;
+    auto outcome = std::make_shared<Outcome>();
+    outcome->series = isSeries();
+    outcome->entries = m_sourceEntries;
+    outcome->seriesList = m_sourceSeries;
+    if (m_index &&
+        (outcome->series ? m_indexSeries.isSharedWith(m_sourceSeries) && !m_sourceSeries.isEmpty()
+                         : m_indexEntries.isSharedWith(m_sourceEntries) && !m_sourceEntries.isEmpty())) {
+        outcome->index = m_index;
+    }
+    outcome->favoriteIds = m_favoriteIds;
+    outcome->historyIds = m_historyIds;
+    outcome->query = m_query;
+    outcome->allLabel = m_allLabel;
+    outcome->favoritesLabel = m_favoritesLabel;
+    outcome->historyLabel = m_historyLabel;
+
+    const quint64 generation = m_generation;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, generation, outcome] {
+        watcher->deleteLater();
+        apply(generation, outcome);
+    });
+    watcher->setFuture(QtConcurrent::run([outcome] { outcome->run(); }));
+}
+
+void ContentLibraryViewModel::apply(quint64 generation, const std::shared_ptr<Outcome>& outcome) {
+    // The index stays useful even when the rest of the answer is stale.
+    if (outcome->series ? outcome->seriesList.isSharedWith(m_sourceSeries)
+                        : outcome->entries.isSharedWith(m_sourceEntries)) {
+        m_index = outcome->index;
+        m_indexEntries = outcome->entries;
+        m_indexSeries = outcome->seriesList;
+    }
+    if (generation != m_generation) {
+        return;
+    }
+    m_categories->setCategories(std::move(outcome->categories));
+    const int count = int(outcome->series ? outcome->visibleSeries.size() : outcome->visibleEntries.size());
+    if (outcome->series) {
+        m_series->show(std::move(outcome->visibleSeries));
+        m_entries->show({});
+    } else {
+        m_entries->show(std::move(outcome->visibleEntries));
+        m_series->show({});
+    }
+    m_visibleCount = count;
+    m_ready = true;
+    emit resultChanged();
+}
+
+} // namespace solvanta

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "domain/models/iptv_entry.h"
+#include "domain/models/iptv_series.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace solvanta {
+
+// Sort orders of a library grid, in this order.
+enum class MediaSort { standard, nameAsc, nameDesc };
+
+// The pseudo-category ids of the library and live sidebars.
+inline const QString favoritesCategoryId = QStringLiteral("__favorites__");
+inline const QString historyCategoryId = QStringLiteral("__history__");
+
+// What a library needs of its items to filter, count and sort them quickly, built once per list
+// (on a worker: lower-casing and sorting 100,000 names takes a while). Items are the movie
+// entries or the grouped series, by their position in that list.
+struct LibraryIndex {
+    qsizetype size = 0;
+    std::vector<QString> lowerNames;
+    // Each item's group as a position in `groups` (distinct names, in order of first appearance).
+    std::vector<int> groupOf;
+    QStringList groups;
+    QStringList lowerGroups;
+    QHash<QString, int> groupIndex;
+    // Items by name, ascending in UTF-16 code units, case-sensitive.
+    std::vector<int> byName;
+    // Entry id to item: the movie itself, or the series holding the entry.
+    QHash<QString, int> itemOfId;
+
+    static LibraryIndex ofEntries(const QList<IptvEntry>& entries);
+    static LibraryIndex ofSeries(const QList<IptvSeries>& series);
+};
+
+// Which items are favorites and which were watched, from the preference lists.
+struct LibraryMarks {
+    std::vector<char> favorite;
+    std::vector<char> watched;
+    qsizetype favoriteCount = 0;
+    qsizetype watchedCount = 0;
+
+    static LibraryMarks of(const LibraryIndex& index, const QStringList& favoriteIds,
+                           const QStringList& historyIds);
+};
+
+// Item counts per group, largest first.
+struct GroupCount {
+    QString group;
+    qsizetype count = 0;
+};
+std::vector<GroupCount> groupCounts(const LibraryIndex& index);
+
+// What the grid shows.
+struct LibraryQuery {
+    // None: everything; else the favorites, the history or a group name.
+    std::optional<QString> category;
+    // The committed search text as typed; it is lower-cased and trimmed here.
+    QString search;
+    MediaSort sort = MediaSort::standard;
+};
+
+// The items that pass the category and the search, in the query's order.
+std::vector<int> visibleItems(const LibraryIndex& index, const LibraryMarks& marks,
+                              const LibraryQuery& query);
+
+} // namespace solvanta

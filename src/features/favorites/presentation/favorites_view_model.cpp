@@ -1,0 +1,138 @@
+#include "features/favorites/presentation/favorites_view_model.h"
+
+#include "core/navigation/navigator.h"
+#include "features/player/presentation/player_navigation.h"
+
+#include <QFutureWatcher>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace solvanta {
+
+FavoritesViewModel::FavoritesViewModel(QObject* parent)
+    : QObject(parent)
+    , m_entries(new LibraryEntryListModel(this)) {
+}
+
+void FavoritesViewModel::setCatalog(CatalogController* catalog) {
+    if (catalog == m_catalog) {
+        return;
+    }
+    if (m_catalog) {
+        disconnect(m_catalog, nullptr, this, nullptr);
+    }
+    m_catalog = catalog;
+    if (m_catalog) {
+        connect(m_catalog, &CatalogController::stateChanged, this, &FavoritesViewModel::follow);
+    }
+    emit catalogChanged();
+    follow();
+}
+
+void FavoritesViewModel::setPreferences(AppPreferencesController* preferences) {
+    if (preferences == m_preferences) {
+        return;
+    }
+    if (m_preferences) {
+        disconnect(m_preferences, nullptr, this, nullptr);
+    }
+    m_preferences = preferences;
+    if (m_preferences) {
+        connect(m_preferences, &AppPreferencesController::stateChanged, this, &FavoritesViewModel::follow);
+    }
+    emit preferencesChanged();
+    follow();
+}
+
+void FavoritesViewModel::setPlayer(PlayerSessionHolder* player) {
+    if (player == m_player) {
+        return;
+    }
+    m_player = player;
+    emit playerChanged();
+}
+
+void FavoritesViewModel::setNavigator(QObject* navigator) {
+    if (navigator == m_navigatorObject) {
+        return;
+    }
+    m_navigatorObject = navigator;
+    emit navigatorChanged();
+}
+
+QList<IptvEntry> FavoritesViewModel::favoriteEntries(const QList<IptvEntry>& catalog,
+                                                     const QStringList& favoriteIds) {
+    QList<IptvEntry> out;
+    if (favoriteIds.isEmpty()) {
+        return out;
+    }
+    const QSet<QString> favorites(favoriteIds.cbegin(), favoriteIds.cend());
+    for (const IptvEntry& e : catalog) {
+        if (favorites.contains(e.id())) {
+            out << e;
+        }
+    }
+    return out;
+}
+
+void FavoritesViewModel::follow() {
+    const QList<IptvEntry> entries = m_catalog ? m_catalog->state().entries : QList<IptvEntry>();
+    const QStringList favorites = m_preferences ? m_preferences->favoriteIds() : QStringList();
+    const bool sameEntries =
+        entries.isSharedWith(m_sourceEntries) || (entries.isEmpty() && m_sourceEntries.isEmpty());
+    if (m_ready && sameEntries && favorites == m_favoriteIds) {
+        return;
+    }
+    m_sourceEntries = entries;
+    m_favoriteIds = favorites;
+    m_entries->setFavoriteIds(QSet<QString>(favorites.cbegin(), favorites.cend()));
+    schedule();
+}
+
+void FavoritesViewModel::schedule() {
+    ++m_generation;
+    if (m_scheduled) {
+        return;
+    }
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &FavoritesViewModel::compute, Qt::QueuedConnection);
+}
+
+void FavoritesViewModel::compute() {
+    m_scheduled = false;
+    const quint64 generation = m_generation;
+    auto* watcher = new QFutureWatcher<QList<IptvEntry>>(this);
+    connect(watcher, &QFutureWatcher<QList<IptvEntry>>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_generation) {
+            return;
+        }
+        m_entries->show(watcher->result());
+        m_ready = true;
+        emit resultChanged();
+    });
+    watcher->setFuture(
+        QtConcurrent::run(&FavoritesViewModel::favoriteEntries, m_sourceEntries, m_favoriteIds));
+}
+
+void FavoritesViewModel::play(int row) {
+    if (row < 0 || row >= m_entries->rowCount()) {
+        return;
+    }
+    const IptvEntry entry = m_entries->entryAt(row);
+    if (m_preferences) {
+        m_preferences->addHistory(entry.id());
+    }
+    auto* navigator = dynamic_cast<Navigator*>(m_navigatorObject.data());
+    if (navigator && m_player) {
+        openPlayer(*navigator, *m_player, entry, PlaybackOrigin::movieDetails());
+    }
+}
+
+void FavoritesViewModel::toggleFavorite(int row) {
+    if (m_preferences && row >= 0 && row < m_entries->rowCount()) {
+        m_preferences->toggleFavorite(m_entries->entryAt(row).id());
+    }
+}
+
+} // namespace solvanta
