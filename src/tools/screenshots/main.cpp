@@ -50,8 +50,8 @@ Window {
 }
 )";
 
-// Playlists to show on the list, in a data directory of the tool's own: one verified account
-// (active) and one source whose test failed.
+// Playlists to show on the list beside the fixture's: one verified account and one source whose
+// test failed.
 QList<solvanta::Playlist> samplePlaylists() {
     using namespace solvanta;
     const DateTime updated = DateTime::fromQDateTime(QDateTime(QDate(2025, 3, 7), QTime(18, 4, 9)));
@@ -64,7 +64,7 @@ QList<solvanta::Playlist> samplePlaylists() {
                   .password = QStringLiteral("geheim"),
                   .channelCount = 1262,
                   .lastUpdated = updated,
-                  .enabled = true,
+                  .enabled = false,
                   .verified = true,
                   .contentCounts = {1200, 48, 14}}),
         Playlist(
@@ -82,10 +82,7 @@ QList<solvanta::Playlist> samplePlaylists() {
 // The sample playlists join the fixture's own playlist, which stays the active one.
 QCoro::Task<void> addSamplePlaylists() {
     QList<solvanta::Playlist> list = co_await solvanta::PlaylistStore::load();
-    for (solvanta::Playlist playlist : samplePlaylists()) {
-        playlist.enabled = false;
-        list.append(std::move(playlist));
-    }
+    list.append(samplePlaylists());
     co_await solvanta::PlaylistStore::save(std::move(list));
 }
 
