@@ -59,8 +59,9 @@ bool AppWindowBed::waitForCatalog(qsizetype entryCount) {
 
 QQuickWindow* AppWindowBed::open(int width, int height, const QString& language) {
     close();
-    QQmlComponent component(m_engine.get(), QUrl::fromLocalFile(QStringLiteral(SOLVANTA_TEST_DATA_DIR
-                                                                               "/frame/ShellHarness.qml")));
+    QQmlComponent component(
+        m_engine.get(),
+        QUrl::fromLocalFile(QStringLiteral(SOLVANTA_TEST_SUPPORT_DIR "/../data/frame/ShellHarness.qml")));
     QObject* root = component.create();
     if (!root) {
         qWarning() << component.errors();
@@ -80,22 +81,36 @@ void AppWindowBed::close() {
 }
 
 QQuickItem* AppWindowBed::currentPage() const {
-    auto* view =
-        m_window ? m_window->contentItem()->findChild<QQuickItem*>(QStringLiteral("pageView")) : nullptr;
-    return view ? view->property("currentItem").value<QQuickItem*>() : nullptr;
+    QList<QQuickItem*> todo;
+    if (m_window) {
+        todo << m_window->contentItem();
+    }
+    while (!todo.isEmpty()) {
+        QQuickItem* item = todo.takeFirst();
+        if (item->objectName() == QLatin1String("pageView")) {
+            return item->property("currentItem").value<QQuickItem*>();
+        }
+        todo << item->childItems();
+    }
+    return nullptr;
 }
 
 QQuickItem* AppWindowBed::goTo(const QString& location) {
     AppRouter::instance().go(location);
     const QString name = QStringLiteral("page-") + AppRouter::instance().routeName();
     QQuickItem* page = nullptr;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             page = currentPage();
             return page && page->objectName() == name;
         },
         5000);
-    return page && page->objectName() == name ? page : nullptr;
+    if (!shown) {
+        qWarning() << "page of" << location
+                   << "not shown; current:" << (page ? page->objectName() : QString()) << "router at"
+                   << AppRouter::instance().location();
+    }
+    return shown ? page : nullptr;
 }
 
 QList<QQuickItem*> AppWindowBed::findAllVisible(const QString& objectName) const {
@@ -125,7 +140,9 @@ void AppWindowBed::click(QQuickItem* item) {
 }
 
 void AppWindowBed::typeText(const QString& text) {
-    QTest::keyClicks(m_window.get(), text);
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 } // namespace solvanta::test

@@ -47,6 +47,7 @@ public:
     QList<QQuickItem*> findAllVisible(const QString& objectName) const;
     // A left click in the middle of the item.
     void click(QQuickItem* item);
+    // Types the text into the item that has the keyboard.
     void typeText(const QString& text);
 
 private:
