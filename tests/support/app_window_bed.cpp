@@ -135,8 +135,26 @@ QQuickItem* AppWindowBed::findVisible(const QString& objectName) const {
 }
 
 void AppWindowBed::click(QQuickItem* item) {
+    scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void AppWindowBed::scrollIntoView(QQuickItem* item) {
+    const QRectF window(QPointF(0, 0), m_window->size());
+    for (QQuickItem* a = item->parentItem(); a; a = a->parentItem()) {
+        if (!a->inherits("QQuickFlickable")) {
+            continue;
+        }
+        const QRectF box = item->mapRectToScene(item->boundingRect());
+        if (window.contains(box.center())) {
+            return;
+        }
+        const QRectF area = a->mapRectToScene(a->boundingRect());
+        const qreal contentY = a->property("contentY").toReal();
+        a->setProperty("contentY", contentY + box.center().y() - area.center().y());
+        QTest::qWait(50);
+    }
 }
 
 void AppWindowBed::typeText(const QString& text) {

@@ -45,10 +45,12 @@ public:
     // The first item of that name that is visible on screen (every ancestor visible), or null.
     QQuickItem* findVisible(const QString& objectName) const;
     QList<QQuickItem*> findAllVisible(const QString& objectName) const;
-    // A left click in the middle of the item.
+    // A left click in the middle of the item, scrolled into the window first.
     void click(QQuickItem* item);
     // Types the text into the item that has the keyboard.
     void typeText(const QString& text);
+    // Scrolls the flickables around the item until its middle lies inside the window.
+    void scrollIntoView(QQuickItem* item);
 
 private:
     TempDataDir m_dir;

@@ -86,6 +86,8 @@ void HomeViewModel::setPreferences(AppPreferencesController* preferences) {
         connect(preferences, &AppPreferencesController::stateChanged, this,
                 &HomeViewModel::onPreferencesChanged);
     }
+    m_favoriteIds = preferences ? preferences->favoriteIds() : QStringList();
+    m_historyIds = preferences ? preferences->historyIds() : QStringList();
     emit inputsChanged();
     sourcesChanged();
 }
