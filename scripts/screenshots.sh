@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the application frame at 1280 x 720 and 900 x 720, in German and in Arabic, into PNG
+# Renders the application frame, and the home and detail pages over a fixture catalog with artwork
+# from a loopback web server, at 1280 x 720 and 900 x 720, in German and in Arabic, into PNG
 # files in the folder given as the only argument, in a virtual X display.
 set -euo pipefail
 if [ $# -ne 1 ]; then

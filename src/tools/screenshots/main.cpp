@@ -2,6 +2,7 @@
 // languages that matter for layout, and writes one PNG per view into the given folder.
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "fixture_library.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -54,6 +56,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
+    // Before anything reads the data directory: the library screens show the fixture catalog.
+    solvanta::screenshots::FixtureLibrary library;
+    QString fixtureError;
+    if (!library.setUp(&fixtureError)) {
+        std::fprintf(stderr, "%s\n", qPrintable(fixtureError));
+        return 1;
+    }
     solvanta::AppTheme::install();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -65,6 +74,19 @@ int main(int argc, char* argv[]) {
         {1280, "ar", "/", false, "frame-ar-1280x720.png"},
         {900, "ar", "/settings", false, "frame-ar-900x720.png"},
         {900, "ar", "/settings", true, "frame-ar-900x720-menu.png"},
+        // The library screens over the fixture catalog, at full and at slide-in-menu width.
+        {1280, "de", "/", false, "home-de-1280x720.png"},
+        {900, "de", "/", false, "home-de-900x720.png"},
+        {1280, "ar", "/", false, "home-ar-1280x720.png"},
+        {900, "ar", "/", false, "home-ar-900x720.png"},
+        {1280, "de", "/movies/fx-movie-1", false, "movie-de-1280x720.png"},
+        {900, "de", "/movies/fx-movie-1", false, "movie-de-900x720.png"},
+        {1280, "ar", "/movies/fx-movie-1", false, "movie-ar-1280x720.png"},
+        {900, "ar", "/movies/last-mission", false, "movie-demo-ar-900x720.png"},
+        {1280, "de", "/series/tmdb%3A777?season=2", false, "series-de-1280x720.png"},
+        {900, "de", "/series/tmdb%3A777", false, "series-de-900x720.png"},
+        {1280, "ar", "/series/tmdb%3A777", false, "series-ar-1280x720.png"},
+        {900, "ar", "/series/series-2", false, "series-demo-ar-900x720.png"},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
@@ -89,7 +111,8 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "the window did not reach a width of %d\n", shot.width);
             return 1;
         }
-        QTest::qWait(300); // page transition
+        // Page transition; the catalog, the rows computed on a worker and the artwork downloads.
+        QTest::qWait(shot.location[1] == '\0' || std::strcmp(shot.location, "/settings") == 0 ? 300 : 1500);
         if (shot.menuOpen) {
             QObject* shell = iptvApp->property("shell").value<QObject*>();
             QObject* menu = shell->property("menu").value<QObject*>();

@@ -69,6 +69,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 6
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         Layout.fillWidth: true
                         text: Texts.welcomeBack
                         font: AppTheme.dark.largeTitle
@@ -77,6 +78,7 @@ Item {
                         maximumLineCount: 1
                     }
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         Layout.fillWidth: true
                         text: Texts.homeSubtitle
                         font: AppTheme.dark.body

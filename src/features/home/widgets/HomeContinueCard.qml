@@ -19,6 +19,7 @@ HoverSurface {
         anchors.margins: 16
         spacing: 4
         Text {
+            horizontalAlignment: Text.AlignLeft
             width: parent.width
             text: card.title
             font: AppTheme.dark.itemTitle
@@ -26,6 +27,7 @@ HoverSurface {
             elide: Text.ElideRight
         }
         Text {
+            horizontalAlignment: Text.AlignLeft
             width: parent.width
             visible: card.episodeLine !== ""
             text: card.episodeLine

@@ -40,6 +40,7 @@ HoverSurface {
                 color: AppTheme.dark.error
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 width: parent.width
                 text: card.title
                 font: AppTheme.dark.itemTitle
@@ -47,6 +48,7 @@ HoverSurface {
                 elide: Text.ElideRight
             }
             Text {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "liveUsage"
                 width: parent.width
                 text: card.usage

@@ -35,6 +35,7 @@ HoverSurface {
         width: parent.width - 20
         spacing: 3
         Text {
+            horizontalAlignment: Text.AlignLeft
             width: parent.width
             text: card.title
             font: AppTheme.dark.itemTitle
@@ -43,6 +44,7 @@ HoverSurface {
             maximumLineCount: 1
         }
         Text {
+            horizontalAlignment: Text.AlignLeft
             width: parent.width
             text: card.subtitle
             font: AppTheme.dark.small

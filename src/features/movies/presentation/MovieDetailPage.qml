@@ -90,8 +90,13 @@ Item {
             y: 20
             width: scroller.width - 2 * page.sideMargin
 
+            // The back button at the leading edge in either direction.
+            Item {
+                width: column.width
+                height: 44
             RoundButton {
                 objectName: "movie-detail-back"
+                anchors.left: parent.left
                 width: 44
                 height: 44
                 focusPolicy: Qt.StrongFocus
@@ -106,6 +111,7 @@ Item {
                     implicitWidth: 22
                     implicitHeight: 22
                 }
+            }
             }
 
             Item {
@@ -173,6 +179,7 @@ Item {
                             color: AppTheme.dark.primary
                         }
                         Text {
+                            horizontalAlignment: Text.AlignLeft
                             objectName: "movieTitle"
                             Layout.fillWidth: true
                             text: vm.title
@@ -218,6 +225,7 @@ Item {
                             }
                         }
                         Text {
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             Layout.maximumWidth: 650
                             text: vm.description

@@ -160,7 +160,9 @@ Item {
 
                 BackButton {
                     objectName: "series-detail-back"
-                    x: page.sideMargin
+                    // Anchored, so that it stands at the leading edge in either direction.
+                    anchors.left: parent.left
+                    anchors.leftMargin: page.sideMargin
                     y: 16
                 }
 
@@ -204,6 +206,7 @@ Item {
                         Layout.alignment: Qt.AlignBottom
                         spacing: vm.compact ? 4 : 8
                         Text {
+                            horizontalAlignment: Text.AlignLeft
                             objectName: "seriesTitle"
                             Layout.fillWidth: true
                             text: vm.title
@@ -215,6 +218,7 @@ Item {
                             elide: Text.ElideRight
                         }
                         Text {
+                            horizontalAlignment: Text.AlignLeft
                             objectName: "seriesFacts"
                             Layout.fillWidth: true
                             text: vm.facts
@@ -288,6 +292,7 @@ Item {
                                     width: parent.width - 28
                                     spacing: 2
                                     Text {
+                                        horizontalAlignment: Text.AlignLeft
                                         width: parent.width
                                         text: seasonRow.modelData.title
                                         font: AppTheme.dark.itemTitle
@@ -295,6 +300,7 @@ Item {
                                         elide: Text.ElideRight
                                     }
                                     Text {
+                                        horizontalAlignment: Text.AlignLeft
                                         width: parent.width
                                         text: seasonRow.modelData.subtitle
                                         font: AppTheme.dark.small
@@ -381,6 +387,7 @@ Item {
                                             color: AppTheme.dark.primary
                                         }
                                         Text {
+                                            horizontalAlignment: Text.AlignLeft
                                             Layout.fillWidth: true
                                             text: card.modelData.title
                                             font: AppTheme.dark.itemTitle
@@ -390,6 +397,7 @@ Item {
                                             elide: Text.ElideRight
                                         }
                                         Text {
+                                            horizontalAlignment: Text.AlignLeft
                                             Layout.fillWidth: true
                                             text: card.modelData.group
                                             font: AppTheme.dark.small
@@ -448,7 +456,9 @@ Item {
                 }
                 BackButton {
                     objectName: "series-detail-back"
-                    x: page.sideMargin
+                    // Anchored, so that it stands at the leading edge in either direction.
+                    anchors.left: parent.left
+                    anchors.leftMargin: page.sideMargin
                     y: 16
                 }
                 ColumnLayout {
@@ -459,6 +469,7 @@ Item {
                     anchors.rightMargin: page.sideMargin
                     spacing: 10
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         Layout.fillWidth: true
                         text: vm.title
                         font.pixelSize: 38
@@ -467,6 +478,7 @@ Item {
                         wrapMode: Text.Wrap
                     }
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         objectName: "demoFacts"
                         Layout.fillWidth: true
                         text: vm.facts
@@ -475,6 +487,7 @@ Item {
                         wrapMode: Text.Wrap
                     }
                     Text {
+                        horizontalAlignment: Text.AlignLeft
                         Layout.fillWidth: true
                         Layout.maximumWidth: 650
                         text: vm.description
@@ -497,6 +510,7 @@ Item {
                 width: parent.width - 2 * page.sideMargin
                 spacing: 16
                 Text {
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: vm.episodesHeading
                     font: AppTheme.dark.sectionHeadline
@@ -546,6 +560,7 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 4
                                 Text {
+                                    horizontalAlignment: Text.AlignLeft
                                     Layout.fillWidth: true
                                     text: demoRow.modelData.title
                                     font: AppTheme.dark.itemTitle
@@ -553,6 +568,7 @@ Item {
                                     elide: Text.ElideRight
                                 }
                                 Text {
+                                    horizontalAlignment: Text.AlignLeft
                                     Layout.fillWidth: true
                                     text: demoRow.modelData.details
                                     font: AppTheme.dark.small
