@@ -36,6 +36,12 @@ std::optional<QStringList> traceChild(const QString& function, const QString& va
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), value);
+    // The leak checker of a sanitizer build cannot run under ptrace and would end the traced child
+    // with a fatal error; the traced run only has to show its system calls.
+    const QString asanOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), asanOptions.isEmpty()
+                                                           ? QStringLiteral("detect_leaks=0")
+                                                           : asanOptions + QStringLiteral(":detect_leaks=0"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"),
