@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace solvanta;
@@ -38,6 +39,14 @@ IptvEntry makeEntry(int i, IptvContentType type, const QString& name) {
         f.episodeNumber = 1 + i % 10;
     }
     return IptvEntry(std::move(f));
+}
+
+// CPU time the calling thread has used, in milliseconds: what the UI thread itself spent, apart from
+// the time it waited for a core on a busy machine.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 bool waitFor(const std::function<bool()>& done) {
@@ -113,6 +122,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> holds;
     std::vector<double> totals;
+    std::vector<double> cpu;
     for (int round = 0; round < 10; ++round) {
         QElapsedTimer sinceTick;
         qint64 longestGap = 0;
@@ -125,10 +135,12 @@ int main(int argc, char** argv) {
         const int before = home.publishedCount();
         QElapsedTimer total;
         total.start();
+        const double cpuStart = threadCpuMs();
         sinceTick.start();
         ticker.start(1);
         preferences.toggleFavorite(QStringLiteral("bench-%1").arg(round * 7));
         waitFor([&] { return home.publishedCount() > before; });
+        cpu.push_back(threadCpuMs() - cpuStart);
         ticker.stop();
         longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
         holds.push_back(double(longestGap) / 1e6);
@@ -136,11 +148,15 @@ int main(int argc, char** argv) {
     }
     std::sort(holds.begin(), holds.end());
     std::sort(totals.begin(), totals.end());
+    std::sort(cpu.begin(), cpu.end());
     const double worst = holds.back();
     std::printf("home rows after one change, 130,000 entries, 2,000 progress records:\n"
                 "  longest UI-thread hold: median %.1f ms, worst %.1f ms (target <= 16 ms) %s\n"
+                "  UI-thread CPU time from the change to the rows on screen: median %.1f ms, worst %.1f ms "
+                "(target <= 16 ms) %s\n"
                 "  change to rows on screen (worker included): median %.1f ms\n",
-                holds[holds.size() / 2], worst, worst <= 16.0 ? "OK" : "OVER", totals[totals.size() / 2]);
+                holds[holds.size() / 2], worst, worst <= 16.0 ? "OK" : "OVER", cpu[cpu.size() / 2],
+                cpu.back(), cpu.back() <= 16.0 ? "OK" : "OVER", totals[totals.size() / 2]);
     std::printf("  movies shown: %lld, live: %lld, continue: %lld\n", qlonglong(home.picks().movies.size()),
                 qlonglong(home.ranking()->live.size()), qlonglong(home.ranking()->continueWatching.size()));
     return 0;
