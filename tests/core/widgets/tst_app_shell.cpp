@@ -243,6 +243,8 @@ private slots:
 
     void ctrlFFocusesTheSearchField() {
         QVERIFY(open(1280));
+        // A page without a search field of its own (the home page has one).
+        AppRouter::instance().go(QStringLiteral("/settings"));
         auto* search = find("harnessSearch");
         auto* movies = find(QStringLiteral("nav-movies"));
         movies->forceActiveFocus(Qt::TabFocusReason);
