@@ -182,7 +182,8 @@ int renderPlayerShots(QQmlEngine& engine, const QDir& out) {
             std::fprintf(stderr, "the player did not reach the scene of %s: %s\n", shot.name,
                          controller && controller->error() ? qPrintable(*controller->error()) : "");
             ++failures;
-            window->grabWindow().save(out.filePath(QStringLiteral("failed-") + QString::fromLatin1(shot.name)));
+            window->grabWindow().save(
+                out.filePath(QStringLiteral("failed-") + QString::fromLatin1(shot.name)));
             continue;
         }
         if (shot.scene == Scene::Sheet) {
