@@ -100,7 +100,16 @@ class PlaylistFlowTest : public QObject {
         return true;
     }
     bool typeInto(const QString& name, const QString& text) {
-        if (!click(name)) {
+        // A click that lands while the form is still laying itself out after the previous field's
+        // change can miss the field; it is tried again until the field holds the focus.
+        bool focused = false;
+        for (int attempt = 0; attempt < 3 && !focused; ++attempt) {
+            if (!click(name)) {
+                return false;
+            }
+            focused = QTest::qWaitFor([&] { return find(name)->hasActiveFocus(); }, 500);
+        }
+        if (!focused) {
             return false;
         }
         for (const QChar c : text) {
