@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 namespace solvanta::test {
 
 namespace {
@@ -93,16 +95,18 @@ QQuickItem* SettingsPageDriver::dropDownEntry(const QString& objectName, int ind
 }
 
 bool SettingsPageDriver::settle() {
-    int frames = 0;
+    // The render thread signals a swapped frame through a queued call that can still arrive after
+    // this function returned, so the counter is shared instead of living on this stack.
+    const auto frames = std::make_shared<int>(0);
     const QMetaObject::Connection counting =
-        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [&frames] { ++frames; });
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [frames] { ++*frames; });
     m_window->update();
     const bool drawn = QTest::qWaitFor(
         [&] {
-            if (frames < 2) {
+            if (*frames < 2) {
                 m_window->update();
             }
-            return frames >= 2;
+            return *frames >= 2;
         },
         5000);
     QObject::disconnect(counting);
