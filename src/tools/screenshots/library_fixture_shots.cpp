@@ -7,11 +7,15 @@
 #include "support/test_sealing.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProcess>
 #include <QTest>
+
+#include <cstdio>
 
 namespace solvanta::screenshots {
 
@@ -39,6 +43,108 @@ QByteArray posterPng(int number) {
     return bytes;
 }
 
+// A square channel logo: the channel's short name on a coloured rounded field.
+QByteArray logoPng(int number, const QString& text) {
+    QImage image(128, 128, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor::fromHsv((number * 67) % 360, 170, 190));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(4, 4, 120, 120), 22, 22);
+    painter.setPen(Qt::white);
+    QFont font;
+    font.setPixelSize(text.size() > 3 ? 34 : 48);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Twenty seconds of a moving test picture with a tone as MPEG-TS, the live channels' stream.
+QByteArray liveClip(const QString& folder) {
+    const QString path = folder + QStringLiteral("/live.ts");
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-hide_banner",
+                                            "-loglevel",
+                                            "error",
+                                            "-nostdin",
+                                            "-y",
+                                            "-f",
+                                            "lavfi",
+                                            "-i",
+                                            "testsrc2=size=1280x720:rate=25",
+                                            "-f",
+                                            "lavfi",
+                                            "-i",
+                                            "sine=frequency=440",
+                                            "-t",
+                                            "20",
+                                            "-c:v",
+                                            "libx264",
+                                            "-preset",
+                                            "ultrafast",
+                                            "-pix_fmt",
+                                            "yuv420p",
+                                            "-c:a",
+                                            "aac",
+                                            path});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "ffmpeg could not make the live clip\n");
+        return {};
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// More live channels in several groups, playing the clip, most with a logo.
+QList<IptvEntry> liveChannels(test::LoopbackHttpServer& server) {
+    const struct {
+        const char* id;
+        const char* name;
+        const char* group;
+        const char* logo;
+    } channels[] = {
+        {"zdf", "ZDF HD", "DE Sender", "ZDF"},
+        {"arte", "arte HD", "DE Sender", "arte"},
+        {"phoenix", "phoenix", "Nachrichten", "ph"},
+        {"ntv", "n-tv", "Nachrichten", "ntv"},
+        {"welt", "WELT Nachrichtensender mit einem sehr langen Namen", "Nachrichten", ""},
+        {"sport1", "Sport1", "Sport", "S1"},
+        {"euro1", "Eurosport 1", "Sport", "E1"},
+        {"kika", "KiKA", "Kinder", "KiKA"},
+        {"mbc", "MBC 1", "AR Sender", "MBC"},
+        {"arabiya", "Al Arabiya", "AR Sender", ""},
+        {"dazn", "DAZN 1", "Sport", "DZN"},
+        {"3sat", "3sat", "DE Sender", "3sat"},
+    };
+    QList<IptvEntry> out;
+    int number = 0;
+    for (const auto& c : channels) {
+        ++number;
+        const QByteArray logoPath = "/logo/" + QByteArray(c.id) + ".png";
+        if (*c.logo != '\0') {
+            server.setRoute(logoPath,
+                            test::HttpResponse::ok(logoPng(number, QString::fromUtf8(c.logo)), "image/png"));
+        }
+        IptvEntry::Fields f;
+        f.id = QStringLiteral("p1:live/") + QString::fromLatin1(c.id);
+        f.name = QString::fromUtf8(c.name);
+        f.url = server.url(QStringLiteral("/live/") + QString::fromLatin1(c.id) + QStringLiteral(".ts"));
+        f.group = QString::fromUtf8(c.group);
+        f.type = IptvContentType::live;
+        f.logoUrl = *c.logo != '\0' ? server.url(QString::fromLatin1(logoPath)) : QString();
+        out << IptvEntry(std::move(f));
+    }
+    return out;
+}
+
 } // namespace
 
 struct LibraryFixture::Parts {
@@ -53,7 +159,12 @@ LibraryFixture::LibraryFixture()
         m->server.setRoute("/poster/" + QByteArray::number(i) + ".png",
                            test::HttpResponse::ok(posterPng(i), "image/png"));
     }
-    test::writeLibraryFixture(test::libraryFixtureEntries(m->server.baseUrl()),
+    const QByteArray clip = liveClip(m->dir.root());
+    for (const char* id : {"zdf", "arte", "phoenix", "ntv", "welt", "sport1", "euro1", "kika", "mbc",
+                           "arabiya", "dazn", "3sat"}) {
+        m->server.setRoute("/live/" + QByteArray(id) + ".ts", test::HttpResponse::ok(clip, "video/mp2t"));
+    }
+    test::writeLibraryFixture(test::libraryFixtureEntries(m->server.baseUrl()) + liveChannels(m->server),
                               m->server.url(QStringLiteral("/list.m3u")));
 }
 

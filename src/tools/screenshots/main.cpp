@@ -10,6 +10,7 @@
 #include "features/settings/data/portable_backup.h"
 #include "features/settings/presentation/backup_panel_model.h"
 #include "library_fixture_shots.h"
+#include "live_shots.h"
 #include "platform/data_protection_handler.h"
 #include "player_shots.h"
 
@@ -340,5 +341,6 @@ int main(int argc, char* argv[]) {
         }
     }
     failures += solvanta::screenshots::renderPlayerShots(engine, out);
+    failures += solvanta::screenshots::renderLiveShots(engine, out);
     return failures ? 1 : 0;
 }

@@ -68,6 +68,10 @@ std::shared_ptr<const LibraryIndex> LibraryIndexCache::of(const QList<IptvSeries
     return cachedIndex(m_mutex, m_contents.series, m_contents.seriesIndex, series, &LibraryIndex::ofSeries);
 }
 
+std::shared_ptr<const LibraryIndex> LibraryIndexCache::ofLive(const QList<IptvEntry>& channels) {
+    return cachedIndex(m_mutex, m_contents.live, m_contents.liveIndex, channels, &LibraryIndex::ofEntries);
+}
+
 LibraryIndexCache::Contents LibraryIndexCache::take() {
     const std::lock_guard lock(m_mutex);
     return std::exchange(m_contents, {});

@@ -42,13 +42,16 @@ struct LibraryIndex {
     static LibraryIndex ofSeries(const QList<IptvSeries>& series);
 };
 
-// The indexes of the catalog's current movie and series lists, each built on first use and kept
-// while its list stays the same, so opening a library again does not index the catalog again.
+// The indexes of the catalog's current movie, series and live lists, each built on first use and
+// kept while its list stays the same, so opening a library again does not index the catalog again.
 // Workers ask for an index while the UI thread may replace the lists.
 class LibraryIndexCache {
 public:
     std::shared_ptr<const LibraryIndex> of(const QList<IptvEntry>& entries);
     std::shared_ptr<const LibraryIndex> of(const QList<IptvSeries>& series);
+    // The live channels have a slot of their own, so that the live page and a library do not
+    // evict each other's index.
+    std::shared_ptr<const LibraryIndex> ofLive(const QList<IptvEntry>& channels);
 
     // What the cache held, for the caller to free where freeing 100,000 names cannot hold the UI
     // thread.
@@ -57,6 +60,8 @@ public:
         std::shared_ptr<const LibraryIndex> entriesIndex;
         QList<IptvSeries> series;
         std::shared_ptr<const LibraryIndex> seriesIndex;
+        QList<IptvEntry> live;
+        std::shared_ptr<const LibraryIndex> liveIndex;
     };
     Contents take();
 

@@ -1,0 +1,66 @@
+#include "features/live_tv/presentation/live_channel_list_model.h"
+
+namespace solvanta {
+
+LiveChannelListModel::LiveChannelListModel(QObject* parent)
+    : LibraryEntryListModel(parent) {
+}
+
+QString LiveChannelListModel::positionText(int row) {
+    return QStringLiteral("%1").arg(row + 1, 2, 10, QLatin1Char('0'));
+}
+
+int LiveChannelListModel::rowOf(const std::optional<QString>& id) const {
+    if (!id) {
+        return -1;
+    }
+    const QList<IptvEntry>& rows = entries();
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (rows[r].id() == *id) {
+            return int(r);
+        }
+    }
+    return -1;
+}
+
+void LiveChannelListModel::show(QList<IptvEntry> channels) {
+    LibraryEntryListModel::show(std::move(channels));
+    m_selectedRow = rowOf(m_selectedId);
+}
+
+void LiveChannelListModel::setSelectedId(std::optional<QString> id) {
+    if (id == m_selectedId) {
+        return;
+    }
+    const int before = m_selectedRow;
+    m_selectedId = std::move(id);
+    m_selectedRow = rowOf(m_selectedId);
+    for (int row : {before, m_selectedRow}) {
+        if (row >= 0) {
+            emit dataChanged(index(row), index(row), {SelectedRole});
+        }
+    }
+}
+
+QVariant LiveChannelListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    switch (role) {
+    case SelectedRole:
+        return index.row() == m_selectedRow;
+    case PositionTextRole:
+        return positionText(index.row());
+    default:
+        return LibraryEntryListModel::data(index, role);
+    }
+}
+
+QHash<int, QByteArray> LiveChannelListModel::roleNames() const {
+    QHash<int, QByteArray> names = LibraryEntryListModel::roleNames();
+    names.insert(SelectedRole, "selected");
+    names.insert(PositionTextRole, "positionText");
+    return names;
+}
+
+} // namespace solvanta

@@ -1,0 +1,416 @@
+#include "features/live_tv/presentation/live_tv_view_model.h"
+
+#include "core/navigation/navigator.h"
+#include "features/catalog/presentation/catalog_controller.h"
+#include "features/player/presentation/playback_data_controller.h"
+#include "features/player/presentation/player_navigation.h"
+#include "features/player/presentation/player_session_holder.h"
+#include "features/playlists/presentation/playlists_controller.h"
+#include "features/settings/presentation/app_preferences_controller.h"
+
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace solvanta {
+
+namespace {
+
+// The kind of the playlist a channel comes from: entry ids begin with their playlist's id.
+std::optional<PlaylistType> sourceTypeOf(const PlaylistsController* playlists, const QString& entryId) {
+    if (!playlists) {
+        return std::nullopt;
+    }
+    for (const Playlist& p : playlists->state()) {
+        if (p.enabled() && entryId.startsWith(p.id())) {
+            return p.type();
+        }
+    }
+    return std::nullopt;
+}
+
+constexpr LiveCategorySort sorts[] = {LiveCategorySort::standard, LiveCategorySort::nameAsc,
+                                      LiveCategorySort::nameDesc};
+
+} // namespace
+
+// What one computation reads (copies and shared lists) and what it gives back.
+struct LiveTvViewModel::Outcome {
+    // Input.
+    QList<IptvEntry> channels;
+    std::shared_ptr<LibraryIndexCache> indexes;
+    QStringList favoriteIds;
+    QStringList historyIds;
+    std::optional<QString> category;
+    QString search;
+    LiveCategorySort sort = LiveCategorySort::standard;
+    QString title, favoritesLabel, historyLabel;
+    // Output.
+    QList<MediaCategory> categories;
+    QList<IptvEntry> visible;
+
+    void run() {
+        const std::shared_ptr<const LibraryIndex> index =
+            indexes ? indexes->ofLive(channels)
+                    : std::make_shared<const LibraryIndex>(LibraryIndex::ofEntries(channels));
+        const LibraryMarks marks = LibraryMarks::of(*index, favoriteIds, historyIds);
+        std::vector<qsizetype> counts(std::size_t(index->groups.size()), 0);
+        for (int g : index->groupOf) {
+            ++counts[std::size_t(g)];
+        }
+        const std::vector<int> groups = orderedLiveGroups(*index, sort);
+        categories.reserve(qsizetype(groups.size()) + 3);
+        categories << MediaCategory{std::nullopt, title, index->size, QStringLiteral("broadcast")}
+                   << MediaCategory{favoritesCategoryId, favoritesLabel, marks.favoriteCount,
+                                    QStringLiteral("starOutline")}
+                   << MediaCategory{historyCategoryId, historyLabel, marks.watchedCount,
+                                    QStringLiteral("history")};
+        for (int g : groups) {
+            categories << MediaCategory{index->groups[g], index->groups[g], counts[std::size_t(g)],
+                                        QString()};
+        }
+        const std::vector<int> shown = visibleLiveChannels(*index, marks, category, search);
+        visible.reserve(qsizetype(shown.size()));
+        for (int i : shown) {
+            visible << channels[i];
+        }
+    }
+};
+
+LiveTvViewModel::LiveTvViewModel(QObject* parent)
+    : QObject(parent)
+    , m_categories(new MediaCategoryListModel(this))
+    , m_channels(new LiveChannelListModel(this))
+    , m_preview(new LivePreviewController(this)) {
+    m_preview->setOpenAction([this] { openSelected(); });
+    m_preview->setWatchTimeAction([this](std::chrono::milliseconds elapsed) {
+        if (m_selected && m_playbackData) {
+            m_playbackData->addChannelWatchTime(m_selected->id(), elapsed);
+        }
+    });
+}
+
+LiveTvViewModel::~LiveTvViewModel() {
+    // While the selection and the playback data are still here: the watch time goes to the channel
+    // selected now.
+    m_preview->dispose();
+}
+
+void LiveTvViewModel::setCatalog(CatalogController* catalog) {
+    if (catalog == m_catalog) {
+        return;
+    }
+    if (m_catalog) {
+        disconnect(m_catalog, nullptr, this, nullptr);
+    }
+    m_catalog = catalog;
+    if (m_catalog) {
+        connect(m_catalog, &CatalogController::stateChanged, this, &LiveTvViewModel::followCatalog);
+    }
+    emit environmentChanged();
+    followCatalog();
+}
+
+void LiveTvViewModel::setPreferences(AppPreferencesController* preferences) {
+    if (preferences == m_preferences) {
+        return;
+    }
+    if (m_preferences) {
+        disconnect(m_preferences, nullptr, this, nullptr);
+    }
+    m_preferences = preferences;
+    if (m_preferences) {
+        connect(m_preferences, &AppPreferencesController::stateChanged, this,
+                &LiveTvViewModel::followPreferences);
+    }
+    emit environmentChanged();
+    followPreferences();
+}
+
+void LiveTvViewModel::setPlaybackData(PlaybackDataController* playbackData) {
+    if (playbackData == m_playbackData) {
+        return;
+    }
+    if (m_playbackData) {
+        disconnect(m_playbackData, nullptr, this, nullptr);
+    }
+    m_playbackData = playbackData;
+    if (m_playbackData) {
+        connect(m_playbackData, &PlaybackDataController::stateChanged, this,
+                &LiveTvViewModel::followPlaybackData);
+    }
+    emit environmentChanged();
+    followPlaybackData();
+}
+
+void LiveTvViewModel::setLabel(QString& field, const QString& text) {
+    if (text == field) {
+        return;
+    }
+    field = text;
+    emit labelsChanged();
+    schedule();
+}
+
+void LiveTvViewModel::setTitle(const QString& text) {
+    setLabel(m_title, text);
+}
+void LiveTvViewModel::setFavoritesLabel(const QString& text) {
+    setLabel(m_favoritesLabel, text);
+}
+void LiveTvViewModel::setHistoryLabel(const QString& text) {
+    setLabel(m_historyLabel, text);
+}
+
+QVariant LiveTvViewModel::selectedCategory() const {
+    return m_category ? QVariant(*m_category) : QVariant();
+}
+
+void LiveTvViewModel::setCategory(std::optional<QString> id) {
+    if (id == m_category) {
+        return;
+    }
+    m_category = std::move(id);
+    m_categories->setSelected(m_category);
+    emit selectedCategoryChanged();
+    schedule();
+}
+
+void LiveTvViewModel::selectCategory(const QVariant& id) {
+    setCategory(id.isValid() && !id.isNull() ? std::optional<QString>(id.toString()) : std::nullopt);
+}
+
+void LiveTvViewModel::setSearch(const QString& text) {
+    if (text == m_search) {
+        return;
+    }
+    m_search = text;
+    emit searchChanged();
+    schedule();
+}
+
+void LiveTvViewModel::setSortIndex(int sort) {
+    if (sort < 0 || sort >= int(std::size(sorts)) || sort == int(m_sort)) {
+        return;
+    }
+    m_sort = sorts[sort];
+    emit sortChanged();
+    schedule();
+}
+
+QStringList LiveTvViewModel::sortNames() {
+    QStringList out;
+    for (LiveCategorySort s : sorts) {
+        out << liveCategorySortName(s);
+    }
+    return out;
+}
+
+QStringList LiveTvViewModel::sortLabelKeys() {
+    QStringList out;
+    for (LiveCategorySort s : sorts) {
+        out << liveCategorySortLabel(s);
+    }
+    return out;
+}
+
+bool LiveTvViewModel::loading() const {
+    return m_catalog && m_catalog->loading();
+}
+
+// ---- Channels -----------------------------------------------------------------------------
+
+void LiveTvViewModel::select(const IptvEntry& channel, bool autoplay) {
+    m_selected = channel;
+    m_previewAutoplay = autoplay;
+    m_channels->setSelectedId(channel.id());
+    emit selectionChanged();
+    updatePreview();
+}
+
+void LiveTvViewModel::updatePreview() {
+    LivePreviewController::Inputs inputs;
+    inputs.channel = m_selected;
+    inputs.autoplay = m_previewAutoplay;
+    inputs.hardwareAcceleration = !m_preferences || m_preferences->hardwareAcceleration();
+    inputs.localFilesAllowed =
+        m_selected && sourceTypeOf(m_playlists, m_selected->id()) == PlaylistType::m3uFile;
+    m_preview->setInputs(std::move(inputs));
+}
+
+void LiveTvViewModel::recordChannelStart(const IptvEntry& channel) {
+    if (m_playbackData) {
+        // Never fails; runs to its end on its own.
+        m_playbackData->recordChannelStart(channel.id(), m_category);
+    }
+}
+
+void LiveTvViewModel::selectChannel(int row) {
+    if (row < 0 || row >= m_channels->rowCount()) {
+        return;
+    }
+    const IptvEntry channel = m_channels->entryAt(row);
+    select(channel, true);
+    if (m_preferences) {
+        m_preferences->addHistory(channel.id());
+    }
+    recordChannelStart(channel);
+}
+
+void LiveTvViewModel::openChannel(int row) {
+    if (row >= 0 && row < m_channels->rowCount()) {
+        openFullscreen(m_channels->entryAt(row));
+    }
+}
+
+void LiveTvViewModel::openSelected() {
+    if (m_selected) {
+        openFullscreen(*m_selected);
+    }
+}
+
+QCoro::Task<void> LiveTvViewModel::openFullscreen(IptvEntry channel) {
+    QPointer<LiveTvViewModel> self(this);
+    co_await m_preview->stop();
+    if (!self) {
+        co_return;
+    }
+    m_previewAutoplay = false;
+    emit selectionChanged();
+    updatePreview();
+    if (m_preferences) {
+        m_preferences->addHistory(channel.id());
+    }
+    auto* navigator = dynamic_cast<Navigator*>(m_navigator.data());
+    if (!navigator || !m_sessions) {
+        co_return;
+    }
+    openPlayer(*navigator, *m_sessions, channel, PlaybackOrigin::liveTv(channel.id(), m_category), {}, -1,
+               std::nullopt, std::nullopt, std::chrono::microseconds::zero(),
+               sourceTypeOf(m_playlists, channel.id()));
+    emit playerOpened(channel.id());
+}
+
+void LiveTvViewModel::toggleFavorite(int row) {
+    if (m_preferences && row >= 0 && row < m_channels->rowCount()) {
+        m_preferences->toggleFavorite(m_channels->entryAt(row).id());
+    }
+}
+
+void LiveTvViewModel::refresh() {
+    if (m_catalog && !m_catalog->loading()) {
+        m_catalog->requestRefresh();
+    }
+}
+
+// ---- Restoring the last live channel ------------------------------------------------------
+
+void LiveTvViewModel::maybeRestoreLastLive() {
+    if (m_lastLiveRestored || m_restoreScheduled || !m_playbackData || !m_playbackData->isLoaded() ||
+        m_sourceChannels.isEmpty()) {
+        return;
+    }
+    m_restoreScheduled = true;
+    // After the page has shown the list once.
+    QTimer::singleShot(0, this, &LiveTvViewModel::restoreLastLive);
+}
+
+void LiveTvViewModel::restoreLastLive() {
+    m_restoreScheduled = false;
+    m_lastLiveRestored = true;
+    if (!m_playbackData || !m_playbackData->state().lastLive) {
+        return;
+    }
+    const LastLiveSelection last = *m_playbackData->state().lastLive;
+    const auto found = std::find_if(m_sourceChannels.cbegin(), m_sourceChannels.cend(),
+                                    [&](const IptvEntry& e) { return e.id() == last.channelId; });
+    if (found == m_sourceChannels.cend()) {
+        return;
+    }
+    const bool autoStart = m_preferences && m_preferences->autoStartLastLive();
+    setCategory(last.groupId);
+    select(*found, autoStart);
+    if (autoStart) {
+        recordChannelStart(*found);
+    }
+}
+
+// ---- Following the controllers -------------------------------------------------------------
+
+void LiveTvViewModel::followCatalog() {
+    emit catalogStateChanged();
+    const QList<IptvEntry> next = m_catalog ? m_catalog->liveEntries() : QList<IptvEntry>();
+    if (m_ready && (next.isSharedWith(m_sourceChannels) || (next.isEmpty() && m_sourceChannels.isEmpty()))) {
+        return;
+    }
+    m_sourceChannels = next;
+    schedule();
+    maybeRestoreLastLive();
+}
+
+void LiveTvViewModel::followPreferences() {
+    updatePreview(); // the hardware decoding may have changed
+    const QStringList favorites = m_preferences ? m_preferences->favoriteIds() : QStringList();
+    const QStringList history = m_preferences ? m_preferences->historyIds() : QStringList();
+    if (favorites == m_favoriteIds && history == m_historyIds && m_ready) {
+        return;
+    }
+    // The stars follow at once; the counts and the favorites and history categories with the result.
+    if (favorites != m_favoriteIds) {
+        m_channels->setFavoriteIds(QSet<QString>(favorites.cbegin(), favorites.cend()));
+    }
+    m_favoriteIds = favorites;
+    m_historyIds = history;
+    schedule();
+}
+
+void LiveTvViewModel::followPlaybackData() {
+    maybeRestoreLastLive();
+}
+
+void LiveTvViewModel::schedule() {
+    ++m_generation; // whatever is running now answers an older question
+    if (m_scheduled) {
+        return;
+    }
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &LiveTvViewModel::compute, Qt::QueuedConnection);
+}
+
+void LiveTvViewModel::compute() {
+    m_scheduled = false;
+    auto outcome = std::make_shared<Outcome>();
+    outcome->channels = m_sourceChannels;
+    if (m_catalog) {
+        outcome->indexes = m_catalog->libraryIndexes();
+    }
+    outcome->favoriteIds = m_favoriteIds;
+    outcome->historyIds = m_historyIds;
+    outcome->category = m_category;
+    outcome->search = m_search;
+    outcome->sort = m_sort;
+    outcome->title = m_title;
+    outcome->favoritesLabel = m_favoritesLabel;
+    outcome->historyLabel = m_historyLabel;
+
+    const quint64 generation = m_generation;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, generation, outcome] {
+        watcher->deleteLater();
+        apply(generation, outcome);
+    });
+    watcher->setFuture(QtConcurrent::run([outcome] { outcome->run(); }));
+}
+
+void LiveTvViewModel::apply(quint64 generation, const std::shared_ptr<Outcome>& outcome) {
+    if (generation != m_generation) {
+        return;
+    }
+    m_categories->setCategories(std::move(outcome->categories));
+    m_visibleCount = int(outcome->visible.size());
+    m_channels->show(std::move(outcome->visible));
+    m_ready = true;
+    emit resultChanged();
+}
+
+} // namespace solvanta

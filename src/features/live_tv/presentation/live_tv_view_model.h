@@ -1,0 +1,193 @@
+#pragma once
+
+#include "core/widgets/media_category_list_model.h"
+#include "features/live_tv/presentation/live_channel_filter.h"
+#include "features/live_tv/presentation/live_channel_list_model.h"
+#include "features/live_tv/presentation/live_preview_controller.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace solvanta {
+
+class AppPreferencesController;
+class CatalogController;
+class PlaybackDataController;
+class PlayerSessionHolder;
+class PlaylistsController;
+
+// Everything the live TV page decides: the sidebar's categories (all channels, favorites, recently
+// watched, then the groups in the chosen order) with their counts, the visible channels of the
+// selected category and the search, the selected channel and whether its preview may play, the
+// last live channel selected again on the first visit after the playback data loaded, and opening
+// a channel in the full player. The page binds to it and forwards clicks and typing.
+//
+// It reads the catalog's live channels, the favorites and the history, and computes once per change
+// of any of them or of the query on a worker over shared copies (several changes within one turn of
+// the event loop make one computation; a result overtaken by a newer change is dropped). The index
+// of the channel list is built once per catalog list and kept by the catalog controller.
+//
+// It owns the page's preview, which it disposes when it goes (leaving the page): the preview's watch
+// time then goes to the channel selected at that moment.
+class LiveTvViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(
+        solvanta::CatalogController* catalog READ catalog WRITE setCatalog NOTIFY environmentChanged FINAL)
+    Q_PROPERTY(solvanta::AppPreferencesController* preferences READ preferences WRITE setPreferences NOTIFY
+                   environmentChanged FINAL)
+    Q_PROPERTY(solvanta::PlaybackDataController* playbackData READ playbackData WRITE setPlaybackData NOTIFY
+                   environmentChanged FINAL)
+    Q_PROPERTY(solvanta::PlayerSessionHolder* sessions MEMBER m_sessions NOTIFY environmentChanged FINAL)
+    Q_PROPERTY(solvanta::PlaylistsController* playlists MEMBER m_playlists NOTIFY environmentChanged FINAL)
+    // The router (a Navigator) through which a channel opens in the player.
+    Q_PROPERTY(QObject* navigator MEMBER m_navigator NOTIFY environmentChanged FINAL)
+
+    // The title (also the label of the all-channels item) and the labels of the favorites and the
+    // history items, in the current language.
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY labelsChanged FINAL)
+    Q_PROPERTY(QString favoritesLabel READ favoritesLabel WRITE setFavoritesLabel NOTIFY labelsChanged FINAL)
+    Q_PROPERTY(QString historyLabel READ historyLabel WRITE setHistoryLabel NOTIFY labelsChanged FINAL)
+
+    Q_PROPERTY(solvanta::MediaCategoryListModel* categories READ categories CONSTANT FINAL)
+    Q_PROPERTY(solvanta::LiveChannelListModel* channels READ channels CONSTANT FINAL)
+    Q_PROPERTY(solvanta::LivePreviewController* preview READ preview CONSTANT FINAL)
+
+    // The selected category id, or null for all channels.
+    Q_PROPERTY(QVariant selectedCategory READ selectedCategory NOTIFY selectedCategoryChanged FINAL)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged FINAL)
+    // Position in `sortNames`.
+    Q_PROPERTY(int sort READ sortIndex WRITE setSortIndex NOTIFY sortChanged FINAL)
+    // The sort values' names ("standard", ...) and their labels as keys of the keyed texts.
+    Q_PROPERTY(QStringList sortNames READ sortNames CONSTANT FINAL)
+    Q_PROPERTY(QStringList sortLabelKeys READ sortLabelKeys CONSTANT FINAL)
+
+    Q_PROPERTY(int visibleCount READ visibleCount NOTIFY resultChanged FINAL)
+    // The first result is there.
+    Q_PROPERTY(bool ready READ ready NOTIFY resultChanged FINAL)
+    Q_PROPERTY(bool loading READ loading NOTIFY catalogStateChanged FINAL)
+    Q_PROPERTY(QString selectedChannelId READ selectedChannelId NOTIFY selectionChanged FINAL)
+    Q_PROPERTY(bool previewAutoplay READ previewAutoplay NOTIFY selectionChanged FINAL)
+
+public:
+    explicit LiveTvViewModel(QObject* parent = nullptr);
+    ~LiveTvViewModel() override;
+
+    CatalogController* catalog() const { return m_catalog; }
+    void setCatalog(CatalogController* catalog);
+    AppPreferencesController* preferences() const { return m_preferences; }
+    void setPreferences(AppPreferencesController* preferences);
+    PlaybackDataController* playbackData() const { return m_playbackData; }
+    void setPlaybackData(PlaybackDataController* playbackData);
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& text);
+    QString favoritesLabel() const { return m_favoritesLabel; }
+    void setFavoritesLabel(const QString& text);
+    QString historyLabel() const { return m_historyLabel; }
+    void setHistoryLabel(const QString& text);
+
+    MediaCategoryListModel* categories() const { return m_categories; }
+    LiveChannelListModel* channels() const { return m_channels; }
+    LivePreviewController* preview() const { return m_preview; }
+
+    QVariant selectedCategory() const;
+    const std::optional<QString>& selectedCategoryId() const { return m_category; }
+    QString search() const { return m_search; }
+    void setSearch(const QString& text);
+    int sortIndex() const { return int(m_sort); }
+    void setSortIndex(int sort);
+    static QStringList sortNames();
+    static QStringList sortLabelKeys();
+    int visibleCount() const { return m_visibleCount; }
+    bool ready() const { return m_ready; }
+    bool loading() const;
+    QString selectedChannelId() const { return m_selected ? m_selected->id() : QString(); }
+    const std::optional<IptvEntry>& selectedChannel() const { return m_selected; }
+    bool previewAutoplay() const { return m_previewAutoplay; }
+    bool lastLiveRestored() const { return m_lastLiveRestored; }
+
+    // null/undefined for all channels, else a category id. The selected channel stays.
+    Q_INVOKABLE void selectCategory(const QVariant& id);
+    // A single click on a row: select it, start its preview, remember it in the history and count a
+    // start of the channel.
+    Q_INVOKABLE void selectChannel(int row);
+    // A double click on a row: the channel in the full player.
+    Q_INVOKABLE void openChannel(int row);
+    // The preview's full-screen button: the selected channel in the full player.
+    Q_INVOKABLE void openSelected();
+    Q_INVOKABLE void toggleFavorite(int row);
+    Q_INVOKABLE void refresh();
+
+signals:
+    void environmentChanged();
+    void labelsChanged();
+    void selectedCategoryChanged();
+    void searchChanged();
+    void sortChanged();
+    void resultChanged();
+    void catalogStateChanged();
+    void selectionChanged();
+    // A channel was handed to the player route.
+    void playerOpened(const QString& channelId);
+
+private:
+    struct Outcome;
+    void setLabel(QString& field, const QString& text);
+    void followCatalog();
+    void followPreferences();
+    void followPlaybackData();
+    void schedule();
+    void compute();
+    void apply(quint64 generation, const std::shared_ptr<Outcome>& outcome);
+    void setCategory(std::optional<QString> id);
+    void select(const IptvEntry& channel, bool autoplay);
+    void updatePreview();
+    void maybeRestoreLastLive();
+    void restoreLastLive();
+    void recordChannelStart(const IptvEntry& channel);
+    QCoro::Task<void> openFullscreen(IptvEntry channel);
+
+    QPointer<CatalogController> m_catalog;
+    QPointer<AppPreferencesController> m_preferences;
+    QPointer<PlaybackDataController> m_playbackData;
+    PlayerSessionHolder* m_sessions = nullptr;
+    PlaylistsController* m_playlists = nullptr;
+    QPointer<QObject> m_navigator;
+
+    QString m_title;
+    QString m_favoritesLabel;
+    QString m_historyLabel;
+
+    MediaCategoryListModel* m_categories;
+    LiveChannelListModel* m_channels;
+    LivePreviewController* m_preview;
+
+    std::optional<QString> m_category;
+    QString m_search;
+    LiveCategorySort m_sort = LiveCategorySort::standard;
+    std::optional<IptvEntry> m_selected;
+    bool m_previewAutoplay = false;
+    bool m_lastLiveRestored = false;
+    bool m_restoreScheduled = false;
+
+    // What the last computation read, to tell a real change from a repeated signal.
+    QList<IptvEntry> m_sourceChannels;
+    QStringList m_favoriteIds;
+    QStringList m_historyIds;
+
+    quint64 m_generation = 0;
+    bool m_scheduled = false;
+    bool m_ready = false;
+    int m_visibleCount = 0;
+};
+
+} // namespace solvanta

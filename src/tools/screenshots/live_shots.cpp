@@ -1,0 +1,110 @@
+#include "live_shots.h"
+
+#include "app/app_context.h"
+#include "app/app_router.h"
+#include "features/live_tv/presentation/live_preview_controller.h"
+#include "features/live_tv/presentation/live_tv_view_model.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace solvanta::screenshots {
+
+namespace {
+
+const char* windowQml = R"(
+import QtQuick
+import Solvanta
+
+Window {
+    property alias app: app
+    visible: true
+    color: AppTheme.dark.pageBackground
+    IptvApp {
+        id: app
+        anchors.fill: parent
+    }
+}
+)";
+
+} // namespace
+
+int renderLiveShots(QQmlEngine& engine, const QDir& out) {
+    MpvPlayerSettings settings;
+    settings.video = playerVideoConfiguration(false);
+    settings.audioOutput = QStringLiteral("null");
+    LivePreviewController::setPlayerSettingsOverride(settings);
+
+    const struct {
+        int width;
+        int height;
+        const char* language;
+        const char* name;
+    } shots[] = {
+        {1280, 720, "de", "live-de-1280x720.png"},
+        {1280, 720, "ar", "live-ar-1280x720.png"},
+        {1920, 1080, "de", "live-de-1920x1080.png"},
+        {1920, 1080, "ar", "live-ar-1920x1080.png"},
+    };
+    int failures = 0;
+    for (const auto& shot : shots) {
+        AppRouter::instance().go(QStringLiteral("/live"));
+        QQmlComponent component(&engine);
+        component.setData(windowQml, QUrl(QStringLiteral("qrc:/screenshots/LiveWindow.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        if (!window) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return failures + 1;
+        }
+        window->resize(shot.width, shot.height);
+        AppContext::instance().preferences()->setAppLanguage(QString::fromLatin1(shot.language));
+        window->property("app").value<QObject*>()->setProperty("languageCode",
+                                                               QString::fromLatin1(shot.language));
+        if (!QTest::qWaitForWindowExposed(window)) {
+            return failures + 1;
+        }
+        QTest::qWait(400); // page transition
+        auto* model = window->findChild<LiveTvViewModel*>();
+        const bool listed =
+            model && QTest::qWaitFor([&] { return model->ready() && model->lastLiveRestored(); }, 10000);
+        if (listed) {
+            // The sixth channel of every channel, chosen as a click would.
+            model->selectCategory(QVariant());
+            QTest::qWaitFor([&] { return model->visibleCount() > 6 && model->selectedCategory().isNull(); },
+                            5000);
+            model->selectChannel(5);
+        }
+        LivePreviewController* preview = model ? model->preview() : nullptr;
+        const bool playing =
+            listed &&
+            QTest::qWaitFor([&] { return preview->player() && preview->player()->position().count() > 3000; },
+                            20000);
+        if (!playing) {
+            std::fprintf(stderr, "the preview did not play for %s\n", shot.name);
+            ++failures;
+            window->grabWindow().save(
+                out.filePath(QStringLiteral("failed-") + QString::fromLatin1(shot.name)));
+            continue;
+        }
+        QTest::qWait(800); // logos and the last frame on screen
+        const QString path = out.filePath(QString::fromLatin1(shot.name));
+        if (!window->grabWindow().save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            ++failures;
+        } else {
+            std::printf("%s\n", qPrintable(path));
+        }
+        root.reset();
+        QTest::qWait(100);
+    }
+    LivePreviewController::setPlayerSettingsOverride(std::nullopt);
+    return failures;
+}
+
+} // namespace solvanta::screenshots
