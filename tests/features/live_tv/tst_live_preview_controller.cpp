@@ -87,7 +87,7 @@ private slots:
         server.setRoute("/late", test::HttpResponse::withStatus(404).withHeaderDelay(1200));
         server.setRoute("/refusing", [this](const test::HttpRequest&) {
             return m_refusing
-                       ? test::HttpResponse::withStatus(401)
+                       ? test::HttpResponse::withStatus(403)
                        : test::HttpResponse::ok(fileBytes(m_bed->fixtures().longFile()), "video/x-matroska");
         });
         const QByteArray stream = fileBytes(m_bed->fixtures().transportStream());
@@ -186,8 +186,8 @@ private slots:
         QVERIFY(!preview.keepsDisplayAwake());
     }
 
-    // A refusal is final at once, even with a second address to try after it is the last one; the
-    // retry button starts again from the first address.
+    // A refusal on the last address is final at once, without retries; the retry button starts again
+    // from the first address.
     void refusalIsFinalAndRetryStartsAgain() {
         m_refusing = true;
         LivePreviewController preview;

@@ -112,16 +112,28 @@ HoverSurface {
                 horizontalAlignment: Text.AlignLeft
             }
         }
-        ToolButton {
-            objectName: "channelFavorite"
+        // Room for the star, which lies above the row's pointer area.
+        Item {
             implicitWidth: 38
             implicitHeight: 38
-            contentItem: AppIcon {
-                name: row.favorite ? "star" : "starOutline"
-                color: row.favorite ? "#F5B942" : AppTheme.dark.secondaryText
-            }
-            Accessible.name: row.favorite ? Texts.removeFavorite : Texts.addFavorite
-            onClicked: row.favoriteToggled()
         }
+    }
+
+    // Above the row's own pointer area, so that a press on the star does not select the channel.
+    ToolButton {
+        objectName: "channelFavorite"
+        parent: row
+        z: 2
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: 38
+        implicitHeight: 38
+        contentItem: AppIcon {
+            name: row.favorite ? "star" : "starOutline"
+            color: row.favorite ? "#F5B942" : AppTheme.dark.secondaryText
+        }
+        Accessible.name: row.favorite ? Texts.removeFavorite : Texts.addFavorite
+        onClicked: row.favoriteToggled()
     }
 }

@@ -10,11 +10,10 @@ QString LiveChannelListModel::positionText(int row) {
     return QStringLiteral("%1").arg(row + 1, 2, 10, QLatin1Char('0'));
 }
 
-int LiveChannelListModel::rowOf(const std::optional<QString>& id) const {
+int LiveChannelListModel::rowOf(const QList<IptvEntry>& rows, const std::optional<QString>& id) {
     if (!id) {
         return -1;
     }
-    const QList<IptvEntry>& rows = entries();
     for (qsizetype r = 0; r < rows.size(); ++r) {
         if (rows[r].id() == *id) {
             return int(r);
@@ -24,8 +23,14 @@ int LiveChannelListModel::rowOf(const std::optional<QString>& id) const {
 }
 
 void LiveChannelListModel::show(QList<IptvEntry> channels) {
+    // Known before the reset, so that the rows the view makes for the new list read it.
+    const int selected = rowOf(channels, m_selectedId);
+    const bool sameList = channels.isSharedWith(entries()) || (channels.isEmpty() && entries().isEmpty());
+    if (sameList) {
+        return;
+    }
+    m_selectedRow = selected;
     LibraryEntryListModel::show(std::move(channels));
-    m_selectedRow = rowOf(m_selectedId);
 }
 
 void LiveChannelListModel::setSelectedId(std::optional<QString> id) {
@@ -34,7 +39,7 @@ void LiveChannelListModel::setSelectedId(std::optional<QString> id) {
     }
     const int before = m_selectedRow;
     m_selectedId = std::move(id);
-    m_selectedRow = rowOf(m_selectedId);
+    m_selectedRow = rowOf(entries(), m_selectedId);
     for (int row : {before, m_selectedRow}) {
         if (row >= 0) {
             emit dataChanged(index(row), index(row), {SelectedRole});

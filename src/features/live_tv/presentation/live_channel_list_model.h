@@ -37,7 +37,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    int rowOf(const std::optional<QString>& id) const;
+    static int rowOf(const QList<IptvEntry>& rows, const std::optional<QString>& id);
 
     std::optional<QString> m_selectedId;
     int m_selectedRow = -1;

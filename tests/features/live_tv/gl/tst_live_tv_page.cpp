@@ -293,7 +293,7 @@ private slots:
         QQuickItem* item = row("s2");
         QTest::mouseDClick(m_page.window(), Qt::LeftButton, Qt::NoModifier,
                            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        QVERIFY(opened.wait(3000));
+        QTRY_COMPARE(opened.size(), 1);
         QCOMPARE(AppRouter::instance().location(), QStringLiteral("/player"));
         const auto session = AppContext::instance().player()->session();
         QVERIFY(session);
