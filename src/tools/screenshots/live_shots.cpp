@@ -71,13 +71,13 @@ int renderLiveShots(QQmlEngine& engine, const QDir& out) {
         }
         QTest::qWait(400); // page transition
         auto* model = window->findChild<LiveTvViewModel*>();
-        const bool listed =
+        bool listed =
             model && QTest::qWaitFor([&] { return model->ready() && model->lastLiveRestored(); }, 10000);
         if (listed) {
-            // The sixth channel of every channel, chosen as a click would.
+            // The sixth of every channel, chosen as a click would.
             model->selectCategory(QVariant());
-            QTest::qWaitFor([&] { return model->visibleCount() > 6 && model->selectedCategory().isNull(); },
-                            5000);
+            listed = QTest::qWaitFor(
+                [&] { return model->visibleCount() > 6 && model->selectedCategory().isNull(); }, 5000);
             model->selectChannel(5);
         }
         LivePreviewController* preview = model ? model->preview() : nullptr;

@@ -23,15 +23,16 @@ Flow {
             required property int index
             required property string modelData
             readonly property bool chosenChip: chip.index === chips.current
+            readonly property string labelText: Texts.keyed.text(chips.labelKeys[chip.index])
 
             objectName: "live-category-sort-" + chip.modelData
             implicitHeight: 32
-            implicitWidth: label.implicitWidth + 28
+            implicitWidth: implicitContentWidth + 28
             hoverEnabled: true
             checkable: false
             Accessible.role: Accessible.RadioButton
             Accessible.checked: chip.chosenChip
-            Accessible.name: label.text
+            Accessible.name: chip.labelText
             onClicked: chips.chosen(chip.index)
 
             background: Rectangle {
@@ -43,8 +44,7 @@ Flow {
                 Behavior on color { ColorAnimation { duration: 150 } }
             }
             contentItem: Label {
-                id: label
-                text: Texts.keyed.text(chips.labelKeys[chip.index])
+                text: chip.labelText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 font.family: AppTheme.dark.fontFamily

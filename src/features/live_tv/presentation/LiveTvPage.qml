@@ -130,7 +130,9 @@ Item {
                     required favorite
 
                     objectName: "channel-" + entryId
-                    width: ListView.view.width
+                    // Clear of the scroll bar, which stands at the trailing edge.
+                    x: LayoutMirroring.enabled ? 10 : 0
+                    width: ListView.view.width - 10
                     height: 64
                     onSelectRequested: live.selectChannel(index)
                     onOpenRequested: live.openChannel(index)
