@@ -140,11 +140,11 @@ Item {
             visible: controller.controlsVisible
             controller: controller
             onAudioSheetRequested: {
-                audioSheet.rows = controller.audioSheetRows();
+                controller.takeAudioSheetRows();
                 audioSheet.open();
             }
             onSubtitleSheetRequested: {
-                subtitleSheet.rows = controller.subtitleSheetRows();
+                controller.takeSubtitleSheetRows();
                 subtitleSheet.open();
             }
         }
@@ -165,6 +165,7 @@ Item {
         objectName: "audioSheet"
         title: Texts.keyed.text("Tonspur")
         emptyKey: "Keine weiteren Tonspuren verfügbar"
+        rows: controller.audioSheetRows
         onChosen: (id) => controller.selectAudioTrack(id)
         onClosed: page.forceActiveFocus()
     }
@@ -173,14 +174,16 @@ Item {
         objectName: "subtitleSheet"
         title: Texts.keyed.text("Untertitel")
         emptyKey: "Keine Untertitel verfügbar"
+        rows: controller.subtitleSheetRows
         onChosen: (id) => controller.selectSubtitleTrack(id)
         onClosed: page.forceActiveFocus()
     }
     StreamDetailsDialog {
         id: details
         objectName: "streamDetailsDialog"
+        text: controller.streamDetailsText
         function show() {
-            details.rows = controller.streamDetailRows();
+            controller.takeStreamDetails();
             details.open();
         }
         onClosed: page.forceActiveFocus()

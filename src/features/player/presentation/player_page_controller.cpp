@@ -1,5 +1,6 @@
 #include "features/player/presentation/player_page_controller.h"
 
+#include "app/app_strings_scope.h"
 #include "core/app_error.h"
 #include "core/navigation/navigator.h"
 #include "features/catalog/presentation/catalog_controller.h"
@@ -74,6 +75,8 @@ PlayerPageController::PlayerPageController(QObject* parent)
         m_controlsVisible = false;
         refresh();
     });
+    connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this,
+            &PlayerPageController::sheetsChanged);
 }
 
 PlayerPageController::~PlayerPageController() {
