@@ -70,6 +70,10 @@ class PlayerPageController : public QObject {
     Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY changed FINAL)
     Q_PROPERTY(bool playing READ playing NOTIFY changed FINAL)
     Q_PROPERTY(bool muted READ muted NOTIFY changed FINAL)
+    // The keys of the texts of the buttons that act by state: what pressing them does now.
+    Q_PROPERTY(QString playPauseKey READ playPauseKey NOTIFY changed FINAL)
+    Q_PROPERTY(QString muteKey READ muteKey NOTIFY changed FINAL)
+    Q_PROPERTY(QString fullscreenKey READ fullscreenKey NOTIFY changed FINAL)
     Q_PROPERTY(double positionMs READ positionMs NOTIFY changed FINAL)
     Q_PROPERTY(double durationMs READ durationMs NOTIFY changed FINAL)
     Q_PROPERTY(bool seekable READ seekable NOTIFY changed FINAL)
@@ -160,6 +164,9 @@ public:
     bool controlsVisible() const { return m_controlsVisible; }
     bool playing() const;
     bool muted() const;
+    QString playPauseKey() const;
+    QString muteKey() const;
+    QString fullscreenKey() const;
     double positionMs() const;
     double durationMs() const;
     bool seekable() const;

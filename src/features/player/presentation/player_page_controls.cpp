@@ -100,6 +100,18 @@ bool PlayerPageController::muted() const {
     return m_player && m_player->volume() <= 0;
 }
 
+QString PlayerPageController::playPauseKey() const {
+    return playing() ? QStringLiteral("Pause") : QStringLiteral("Abspielen");
+}
+
+QString PlayerPageController::muteKey() const {
+    return muted() ? QStringLiteral("Ton an") : QStringLiteral("Ton aus");
+}
+
+QString PlayerPageController::fullscreenKey() const {
+    return m_fullscreen ? QStringLiteral("Vollbild verlassen") : QStringLiteral("Vollbild");
+}
+
 double PlayerPageController::durationMs() const {
     return m_player ? static_cast<double>(std::max<qint64>(m_player->duration().count(), 0)) : 0.0;
 }
