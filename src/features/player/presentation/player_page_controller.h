@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <optional>
 
 namespace solvanta {
@@ -210,6 +211,11 @@ private:
         int generation = 0;
         bool retry = false;
     };
+
+    // A task that does nothing, for work asked of a controller that is gone.
+    static QCoro::Task<void> nothing();
+    // The message of a failure, for the error overlay.
+    static QString failureText(const std::exception& error);
 
     void open(bool retry);
     QCoro::Task<void> runOpens();
