@@ -36,18 +36,8 @@ Item {
     }
 
     Keys.onPressed: (event) => {
-        if ((event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier)
-            return;
-        switch (event.key) {
-        case Qt.Key_Escape: controller.close(); break;
-        case Qt.Key_Space: controller.togglePlayPause(); break;
-        case Qt.Key_Left: controller.seekRelative(-10000); break;
-        case Qt.Key_Right: controller.seekRelative(10000); break;
-        case Qt.Key_M: controller.toggleMute(); break;
-        case Qt.Key_F: controller.toggleFullscreen(); break;
-        default: return;
-        }
-        event.accepted = true;
+        if (controller.keyPressed(event.key, event.modifiers))
+            event.accepted = true;
     }
 
     Rectangle {
@@ -238,9 +228,9 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 48 : 440, 440)
+        // Closed without an answer (Escape): from the start. After an answer this does nothing.
         onClosed: {
-            if (controller.resumeQuestion)
-                controller.answerResume(false);
+            controller.answerResume(false);
             page.forceActiveFocus();
         }
 

@@ -130,6 +130,9 @@ public:
     Q_INVOKABLE void setFullscreen(bool on);
     Q_INVOKABLE void toggleControls();
     Q_INVOKABLE void showControlsTemporarily();
+    // The page's keys without modifiers (the keypad's aside): Escape closes, Space plays or pauses,
+    // Left and Right seek by ten seconds, M mutes, F toggles full screen. True when the key acted.
+    Q_INVOKABLE bool keyPressed(int key, int modifiers);
     // Track sheets: the rows of the tracks at the moment the sheet opens, so that a choice does not
     // rebuild the sheet under the pointer; their labels follow the interface's language.
     Q_INVOKABLE void takeAudioSheetRows();

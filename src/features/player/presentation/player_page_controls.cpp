@@ -21,6 +21,8 @@ namespace {
 
 const QString windowChannel = QStringLiteral("solvanta/window");
 const QString setFullscreenMethod = QStringLiteral("setFullscreen");
+// How far the arrow keys seek, in milliseconds.
+constexpr int keySeekStep = 10000;
 
 QList<TrackSheetRow> sheetRows(const QList<PlayerTrack>& tracks, const QString& selected,
                                TrackLabel (*label)(const PlayerTrack&)) {
@@ -204,6 +206,34 @@ void PlayerPageController::playPausePressed() {
         m_bufferingSince.reset();
     }
     m_player->togglePlayPause();
+}
+
+bool PlayerPageController::keyPressed(int key, int modifiers) {
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    switch (key) {
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_Space:
+        togglePlayPause();
+        return true;
+    case Qt::Key_Left:
+        seekRelative(-keySeekStep);
+        return true;
+    case Qt::Key_Right:
+        seekRelative(keySeekStep);
+        return true;
+    case Qt::Key_M:
+        toggleMute();
+        return true;
+    case Qt::Key_F:
+        toggleFullscreen();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void PlayerPageController::updateWakeLock() {
