@@ -70,7 +70,8 @@ QCoro::Task<QByteArray> MasterKeyStore::key() {
         }
         OPENSSL_cleanse(found.data(), static_cast<size_t>(found.size()));
     }
-    co_return m_cached;
+    // A copy: QCoro moves from whatever lvalue it is given to return, and the key must stay cached.
+    co_return QByteArray(m_cached);
 }
 
 QCoro::Task<QByteArray> MasterKeyStore::lookUp() {
