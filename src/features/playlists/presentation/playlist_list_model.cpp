@@ -1,6 +1,7 @@
 #include "features/playlists/presentation/playlist_list_model.h"
 
 #include "app/app_strings_scope.h"
+#include "core/follow_controller.h"
 #include "core/text/credential_masking.h"
 #include "features/playlists/presentation/playlist_texts.h"
 
@@ -16,18 +17,10 @@ PlaylistListModel::PlaylistListModel(QObject* parent)
 }
 
 void PlaylistListModel::setPlaylists(PlaylistsController* playlists) {
-    if (playlists == m_controller) {
-        return;
+    if (followController(m_controller, playlists, this, &PlaylistListModel::follow)) {
+        emit playlistsChanged();
+        follow();
     }
-    if (m_controller) {
-        disconnect(m_controller, nullptr, this, nullptr);
-    }
-    m_controller = playlists;
-    if (m_controller) {
-        connect(m_controller, &PlaylistsController::stateChanged, this, &PlaylistListModel::follow);
-    }
-    emit playlistsChanged();
-    follow();
 }
 
 void PlaylistListModel::follow() {
