@@ -45,9 +45,7 @@ void CatalogEntryListModel::setContentType(const QString& contentType) {
 }
 
 void CatalogEntryListModel::follow() {
-    if (replaceItems(listOf(m_catalog, m_contentType))) {
-        emit countChanged();
-    }
+    replaceItems(listOf(m_catalog, m_contentType));
 }
 
 QVariant CatalogEntryListModel::data(const QModelIndex& index, int role) const {

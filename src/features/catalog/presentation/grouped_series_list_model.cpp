@@ -16,9 +16,7 @@ void GroupedSeriesListModel::setCatalog(CatalogController* catalog) {
 }
 
 void GroupedSeriesListModel::follow() {
-    if (replaceItems(m_catalog ? m_catalog->groupedSeries() : QList<IptvSeries>())) {
-        emit countChanged();
-    }
+    replaceItems(m_catalog ? m_catalog->groupedSeries() : QList<IptvSeries>());
 }
 
 QVariant GroupedSeriesListModel::data(const QModelIndex& index, int role) const {

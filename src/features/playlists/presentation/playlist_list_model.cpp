@@ -10,9 +10,7 @@ namespace solvanta {
 PlaylistListModel::PlaylistListModel(QObject* parent)
     : SharedListModel(parent) {
     connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this, [this] {
-        if (rowCount() > 0) {
-            emit dataChanged(index(0), index(rowCount() - 1), {TypeLabelRole, SummaryRole, CountsLineRole});
-        }
+        rowsChanged({TypeLabelRole, SummaryRole, CountsLineRole});
     });
 }
 
@@ -24,9 +22,7 @@ void PlaylistListModel::setPlaylists(PlaylistsController* playlists) {
 }
 
 void PlaylistListModel::follow() {
-    if (replaceItems(m_controller ? m_controller->state() : QList<Playlist>())) {
-        emit countChanged();
-    }
+    replaceItems(m_controller ? m_controller->state() : QList<Playlist>());
 }
 
 QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
