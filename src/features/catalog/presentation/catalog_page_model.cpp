@@ -34,6 +34,22 @@ void CatalogPageModel::setPlaylists(PlaylistsController* playlists) {
     }
 }
 
+CatalogController* CatalogPageModel::catalog() const {
+    return m_catalog;
+}
+
+AppPreferencesController* CatalogPageModel::preferences() const {
+    return m_preferences;
+}
+
+PlaylistsController* CatalogPageModel::playlists() const {
+    return m_playlists;
+}
+
+PlayerSessionHolder* CatalogPageModel::player() const {
+    return m_player;
+}
+
 Navigator* CatalogPageModel::navigator() const {
     return dynamic_cast<Navigator*>(m_navigator.data());
 }

@@ -45,10 +45,10 @@ signals:
 protected:
     explicit CatalogPageModel(QObject* parent = nullptr);
 
-    CatalogController* catalog() const { return m_catalog; }
-    AppPreferencesController* preferences() const { return m_preferences; }
-    PlaylistsController* playlists() const { return m_playlists; }
-    PlayerSessionHolder* player() const { return m_player; }
+    CatalogController* catalog() const;
+    AppPreferencesController* preferences() const;
+    PlaylistsController* playlists() const;
+    PlayerSessionHolder* player() const;
     // The router, when one was handed over and it is a Navigator.
     Navigator* navigator() const;
     // The kind of the enabled playlist an entry comes from: entry ids begin with their playlist's id.
