@@ -16,7 +16,7 @@ Item {
         catalog: AppContext.catalog
         preferences: AppContext.preferences
         playbackData: AppContext.playbackData
-        sessions: AppContext.player
+        player: AppContext.player
         playlists: AppContext.playlists
         navigator: AppRouter
         title: Texts.liveTv

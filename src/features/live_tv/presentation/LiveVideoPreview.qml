@@ -101,7 +101,7 @@ Flickable {
                 width: Math.min(parent.width - 40, 460)
                 visible: pane.controller.view === "failed"
                 spacing: 10
-                PlayerIcon {
+                AppIcon {
                     Layout.alignment: Qt.AlignHCenter
                     implicitWidth: 44
                     implicitHeight: 44
@@ -165,7 +165,7 @@ Flickable {
                 icon.width: 0
                 contentItem: RowLayout {
                     spacing: 8
-                    PlayerIcon {
+                    AppIcon {
                         implicitWidth: 18
                         implicitHeight: 18
                         name: "fullscreen"

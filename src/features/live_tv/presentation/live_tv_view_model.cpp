@@ -1,5 +1,6 @@
 #include "features/live_tv/presentation/live_tv_view_model.h"
 
+#include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
 #include "features/catalog/presentation/catalog_controller.h"
 #include "features/player/presentation/playback_data_controller.h"
@@ -15,19 +16,6 @@
 namespace solvanta {
 
 namespace {
-
-// The kind of the playlist a channel comes from: entry ids begin with their playlist's id.
-std::optional<PlaylistType> sourceTypeOf(const PlaylistsController* playlists, const QString& entryId) {
-    if (!playlists) {
-        return std::nullopt;
-    }
-    for (const Playlist& p : playlists->state()) {
-        if (p.enabled() && entryId.startsWith(p.id())) {
-            return p.type();
-        }
-    }
-    return std::nullopt;
-}
 
 constexpr LiveCategorySort sorts[] = {LiveCategorySort::standard, LiveCategorySort::nameAsc,
                                       LiveCategorySort::nameDesc};
@@ -78,7 +66,7 @@ struct LiveTvViewModel::Outcome {
 };
 
 LiveTvViewModel::LiveTvViewModel(QObject* parent)
-    : QObject(parent)
+    : CatalogPageModel(parent)
     , m_categories(new MediaCategoryListModel(this))
     , m_channels(new LiveChannelListModel(this))
     , m_preview(new LivePreviewController(this)) {
@@ -96,51 +84,11 @@ LiveTvViewModel::~LiveTvViewModel() {
     m_preview->dispose();
 }
 
-void LiveTvViewModel::setCatalog(CatalogController* catalog) {
-    if (catalog == m_catalog) {
-        return;
-    }
-    if (m_catalog) {
-        disconnect(m_catalog, nullptr, this, nullptr);
-    }
-    m_catalog = catalog;
-    if (m_catalog) {
-        connect(m_catalog, &CatalogController::stateChanged, this, &LiveTvViewModel::followCatalog);
-    }
-    emit environmentChanged();
-    followCatalog();
-}
-
-void LiveTvViewModel::setPreferences(AppPreferencesController* preferences) {
-    if (preferences == m_preferences) {
-        return;
-    }
-    if (m_preferences) {
-        disconnect(m_preferences, nullptr, this, nullptr);
-    }
-    m_preferences = preferences;
-    if (m_preferences) {
-        connect(m_preferences, &AppPreferencesController::stateChanged, this,
-                &LiveTvViewModel::followPreferences);
-    }
-    emit environmentChanged();
-    followPreferences();
-}
-
 void LiveTvViewModel::setPlaybackData(PlaybackDataController* playbackData) {
-    if (playbackData == m_playbackData) {
-        return;
+    if (followController(m_playbackData, playbackData, this, &LiveTvViewModel::followPlaybackData)) {
+        emit inputsChanged();
+        followPlaybackData();
     }
-    if (m_playbackData) {
-        disconnect(m_playbackData, nullptr, this, nullptr);
-    }
-    m_playbackData = playbackData;
-    if (m_playbackData) {
-        connect(m_playbackData, &PlaybackDataController::stateChanged, this,
-                &LiveTvViewModel::followPlaybackData);
-    }
-    emit environmentChanged();
-    followPlaybackData();
 }
 
 void LiveTvViewModel::setLabel(QString& field, const QString& text) {
@@ -215,7 +163,7 @@ QStringList LiveTvViewModel::sortLabelKeys() {
 }
 
 bool LiveTvViewModel::loading() const {
-    return m_catalog && m_catalog->loading();
+    return catalog() && catalog()->loading();
 }
 
 // ---- Channels -----------------------------------------------------------------------------
@@ -232,9 +180,8 @@ void LiveTvViewModel::updatePreview() {
     LivePreviewController::Inputs inputs;
     inputs.channel = m_selected;
     inputs.autoplay = m_previewAutoplay;
-    inputs.hardwareAcceleration = !m_preferences || m_preferences->hardwareAcceleration();
-    inputs.localFilesAllowed =
-        m_selected && sourceTypeOf(m_playlists, m_selected->id()) == PlaylistType::m3uFile;
+    inputs.hardwareAcceleration = !preferences() || preferences()->hardwareAcceleration();
+    inputs.localFilesAllowed = m_selected && sourceTypeOf(m_selected->id()) == PlaylistType::m3uFile;
     m_preview->setInputs(std::move(inputs));
 }
 
@@ -251,8 +198,8 @@ void LiveTvViewModel::selectChannel(int row) {
     }
     const IptvEntry channel = m_channels->entryAt(row);
     select(channel, true);
-    if (m_preferences) {
-        m_preferences->addHistory(channel.id());
+    if (preferences()) {
+        preferences()->addHistory(channel.id());
     }
     recordChannelStart(channel);
 }
@@ -278,28 +225,27 @@ QCoro::Task<void> LiveTvViewModel::openFullscreen(IptvEntry channel) {
     m_previewAutoplay = false;
     emit selectionChanged();
     updatePreview();
-    if (m_preferences) {
-        m_preferences->addHistory(channel.id());
+    if (preferences()) {
+        preferences()->addHistory(channel.id());
     }
-    auto* navigator = dynamic_cast<Navigator*>(m_navigator.data());
-    if (!navigator || !m_sessions) {
+    Navigator* router = navigator();
+    if (!router || !player()) {
         co_return;
     }
-    openPlayer(*navigator, *m_sessions, channel, PlaybackOrigin::liveTv(channel.id(), m_category), {}, -1,
-               std::nullopt, std::nullopt, std::chrono::microseconds::zero(),
-               sourceTypeOf(m_playlists, channel.id()));
+    openPlayer(*router, *player(), channel, PlaybackOrigin::liveTv(channel.id(), m_category), {}, -1,
+               std::nullopt, std::nullopt, std::chrono::microseconds::zero(), sourceTypeOf(channel.id()));
     emit playerOpened(channel.id());
 }
 
 void LiveTvViewModel::toggleFavorite(int row) {
-    if (m_preferences && row >= 0 && row < m_channels->rowCount()) {
-        m_preferences->toggleFavorite(m_channels->entryAt(row).id());
+    if (preferences() && row >= 0 && row < m_channels->rowCount()) {
+        preferences()->toggleFavorite(m_channels->entryAt(row).id());
     }
 }
 
 void LiveTvViewModel::refresh() {
-    if (m_catalog && !m_catalog->loading()) {
-        m_catalog->requestRefresh();
+    if (catalog() && !catalog()->loading()) {
+        catalog()->requestRefresh();
     }
 }
 
@@ -327,7 +273,7 @@ void LiveTvViewModel::restoreLastLive() {
     if (found == m_sourceChannels.cend()) {
         return;
     }
-    const bool autoStart = m_preferences && m_preferences->autoStartLastLive();
+    const bool autoStart = preferences() && preferences()->autoStartLastLive();
     setCategory(last.groupId);
     select(*found, autoStart);
     if (autoStart) {
@@ -337,9 +283,9 @@ void LiveTvViewModel::restoreLastLive() {
 
 // ---- Following the controllers -------------------------------------------------------------
 
-void LiveTvViewModel::followCatalog() {
+void LiveTvViewModel::onCatalogChanged() {
     emit catalogStateChanged();
-    const QList<IptvEntry> next = m_catalog ? m_catalog->liveEntries() : QList<IptvEntry>();
+    const QList<IptvEntry> next = catalog() ? catalog()->liveEntries() : QList<IptvEntry>();
     if (m_ready && (next.isSharedWith(m_sourceChannels) || (next.isEmpty() && m_sourceChannels.isEmpty()))) {
         return;
     }
@@ -348,10 +294,10 @@ void LiveTvViewModel::followCatalog() {
     maybeRestoreLastLive();
 }
 
-void LiveTvViewModel::followPreferences() {
+void LiveTvViewModel::onPreferencesChanged() {
     updatePreview(); // the hardware decoding may have changed
-    const QStringList favorites = m_preferences ? m_preferences->favoriteIds() : QStringList();
-    const QStringList history = m_preferences ? m_preferences->historyIds() : QStringList();
+    const QStringList favorites = preferences() ? preferences()->favoriteIds() : QStringList();
+    const QStringList history = preferences() ? preferences()->historyIds() : QStringList();
     if (favorites == m_favoriteIds && history == m_historyIds && m_ready) {
         return;
     }
@@ -381,8 +327,8 @@ void LiveTvViewModel::compute() {
     m_scheduled = false;
     auto outcome = std::make_shared<Outcome>();
     outcome->channels = m_sourceChannels;
-    if (m_catalog) {
-        outcome->indexes = m_catalog->libraryIndexes();
+    if (catalog()) {
+        outcome->indexes = catalog()->libraryIndexes();
     }
     outcome->favoriteIds = m_favoriteIds;
     outcome->historyIds = m_historyIds;

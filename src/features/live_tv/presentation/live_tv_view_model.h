@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/media_category_list_model.h"
+#include "features/catalog/presentation/catalog_page_model.h"
 #include "features/live_tv/presentation/live_channel_filter.h"
 #include "features/live_tv/presentation/live_channel_list_model.h"
 #include "features/live_tv/presentation/live_preview_controller.h"
@@ -18,11 +19,7 @@
 
 namespace solvanta {
 
-class AppPreferencesController;
-class CatalogController;
 class PlaybackDataController;
-class PlayerSessionHolder;
-class PlaylistsController;
 
 // Everything the live TV page decides: the sidebar's categories (all channels, favorites, recently
 // watched, then the groups in the chosen order) with their counts, the visible channels of the
@@ -37,19 +34,11 @@ class PlaylistsController;
 //
 // It owns the page's preview, which it disposes when it goes (leaving the page): the preview's watch
 // time then goes to the channel selected at that moment.
-class LiveTvViewModel : public QObject {
+class LiveTvViewModel : public CatalogPageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        solvanta::CatalogController* catalog READ catalog WRITE setCatalog NOTIFY environmentChanged FINAL)
-    Q_PROPERTY(solvanta::AppPreferencesController* preferences READ preferences WRITE setPreferences NOTIFY
-                   environmentChanged FINAL)
     Q_PROPERTY(solvanta::PlaybackDataController* playbackData READ playbackData WRITE setPlaybackData NOTIFY
-                   environmentChanged FINAL)
-    Q_PROPERTY(solvanta::PlayerSessionHolder* sessions MEMBER m_sessions NOTIFY environmentChanged FINAL)
-    Q_PROPERTY(solvanta::PlaylistsController* playlists MEMBER m_playlists NOTIFY environmentChanged FINAL)
-    // The router (a Navigator) through which a channel opens in the player.
-    Q_PROPERTY(QObject* navigator MEMBER m_navigator NOTIFY environmentChanged FINAL)
+                   inputsChanged FINAL)
 
     // The title (also the label of the all-channels item) and the labels of the favorites and the
     // history items, in the current language.
@@ -81,10 +70,6 @@ public:
     explicit LiveTvViewModel(QObject* parent = nullptr);
     ~LiveTvViewModel() override;
 
-    CatalogController* catalog() const { return m_catalog; }
-    void setCatalog(CatalogController* catalog);
-    AppPreferencesController* preferences() const { return m_preferences; }
-    void setPreferences(AppPreferencesController* preferences);
     PlaybackDataController* playbackData() const { return m_playbackData; }
     void setPlaybackData(PlaybackDataController* playbackData);
 
@@ -128,7 +113,6 @@ public:
     Q_INVOKABLE void refresh();
 
 signals:
-    void environmentChanged();
     void labelsChanged();
     void selectedCategoryChanged();
     void searchChanged();
@@ -139,11 +123,13 @@ signals:
     // A channel was handed to the player route.
     void playerOpened(const QString& channelId);
 
+protected:
+    void onCatalogChanged() override;
+    void onPreferencesChanged() override;
+
 private:
     struct Outcome;
     void setLabel(QString& field, const QString& text);
-    void followCatalog();
-    void followPreferences();
     void followPlaybackData();
     void schedule();
     void compute();
@@ -156,12 +142,7 @@ private:
     void recordChannelStart(const IptvEntry& channel);
     QCoro::Task<void> openFullscreen(IptvEntry channel);
 
-    QPointer<CatalogController> m_catalog;
-    QPointer<AppPreferencesController> m_preferences;
     QPointer<PlaybackDataController> m_playbackData;
-    PlayerSessionHolder* m_sessions = nullptr;
-    PlaylistsController* m_playlists = nullptr;
-    QPointer<QObject> m_navigator;
 
     QString m_title;
     QString m_favoritesLabel;
