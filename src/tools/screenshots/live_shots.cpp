@@ -92,6 +92,9 @@ int renderLiveShots(QQmlEngine& engine, const QDir& out) {
                 out.filePath(QStringLiteral("failed-") + QString::fromLatin1(shot.name)));
             continue;
         }
+        // The pointer rests on the empty foot of the preview pane, so no row or item shows its hover.
+        const bool rightToLeft = QString::fromLatin1(shot.language) == QLatin1String("ar");
+        QTest::mouseMove(window, QPoint(rightToLeft ? 40 : shot.width - 40, shot.height - 30));
         QTest::qWait(800); // logos and the last frame on screen
         const QString path = out.filePath(QString::fromLatin1(shot.name));
         if (!window->grabWindow().save(path)) {
