@@ -206,8 +206,14 @@ private slots:
         test::awaitTask(controller.load());
         QCOMPARE(ids(controller.liveEntries()), QStringList{"p1:old"});
         const QString oldSeriesKey = controller.groupedSeries().at(0).key();
+        // A library's index is built once per list, not on each visit.
+        const auto oldIndex = controller.libraryIndexes()->of(controller.groupedSeries());
+        QCOMPARE(controller.libraryIndexes()->of(controller.groupedSeries()), oldIndex);
 
         test::awaitTask(controller.refresh());
+        const auto newIndex = controller.libraryIndexes()->of(controller.groupedSeries());
+        QVERIFY(newIndex != oldIndex);
+        QCOMPARE(newIndex->size, 1);
         const QList<IptvEntry>& entries = controller.state().entries;
         QCOMPARE(entries.size(), 4);
         QCOMPARE(controller.liveEntries().size(), 1);

@@ -121,8 +121,8 @@ void CatalogController::setState(CatalogState next) {
     if (listsChanged) {
         // Dropping 100,000 references one by one, let alone freeing the entries they held, would
         // hold the UI thread for tens of milliseconds: the old lists go to a worker whole.
-        releaseOnWorker(
-            std::make_tuple(std::move(previous), std::exchange(m_live, {}), std::exchange(m_movies, {})));
+        releaseOnWorker(std::make_tuple(std::move(previous), std::exchange(m_live, {}),
+                                        std::exchange(m_movies, {}), m_libraryIndexes->take()));
         rebuildDerived();
     }
     emit stateChanged();

@@ -4,11 +4,13 @@
 #include "domain/models/playlist.h"
 #include "features/catalog/data/catalog_import_result.h"
 #include "features/catalog/presentation/catalog_state.h"
+#include "features/catalog/presentation/library_index.h"
 
 #include <QHash>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -47,6 +49,8 @@ public:
     const QList<IptvEntry>& movieEntries() const noexcept { return m_movies; }
     const QList<IptvSeries>& groupedSeries() const noexcept { return m_state.series; }
     std::optional<IptvSeries> seriesById(const QString& key) const;
+    // The library indexes of movieEntries and groupedSeries, shared with the workers that use them.
+    const std::shared_ptr<LibraryIndexCache>& libraryIndexes() const noexcept { return m_libraryIndexes; }
 
     bool loading() const noexcept { return m_state.loading; }
     qsizetype processed() const noexcept { return m_state.processed; }
@@ -92,6 +96,7 @@ private:
     QList<IptvEntry> m_live;
     QList<IptvEntry> m_movies;
     QHash<QString, qsizetype> m_seriesIndex;
+    std::shared_ptr<LibraryIndexCache> m_libraryIndexes = std::make_shared<LibraryIndexCache>();
 };
 
 } // namespace solvanta

@@ -40,7 +40,7 @@ struct ContentLibraryViewModel::Outcome {
     bool series = false;
     QList<IptvEntry> entries;
     QList<IptvSeries> seriesList;
-    std::shared_ptr<const LibraryIndex> index;
+    std::shared_ptr<LibraryIndexCache> indexes;
     QStringList favoriteIds;
     QStringList historyIds;
     LibraryQuery query;
@@ -51,10 +51,10 @@ struct ContentLibraryViewModel::Outcome {
     QList<IptvSeries> visibleSeries;
 
     void run() {
-        if (!index) {
-            index = std::make_shared<const LibraryIndex>(series ? LibraryIndex::ofSeries(seriesList)
-                                                                : LibraryIndex::ofEntries(entries));
-        }
+        const std::shared_ptr<const LibraryIndex> index =
+            indexes ? (series ? indexes->of(seriesList) : indexes->of(entries))
+                    : std::make_shared<const LibraryIndex>(series ? LibraryIndex::ofSeries(seriesList)
+                                                                  : LibraryIndex::ofEntries(entries));
         const LibraryMarks marks = LibraryMarks::of(*index, favoriteIds, historyIds);
         const std::vector<GroupCount> groups = groupCounts(*index);
         categories.reserve(qsizetype(groups.size()) + 3);
@@ -87,6 +87,8 @@ ContentLibraryViewModel::ContentLibraryViewModel(QObject* parent)
     , m_series(new LibrarySeriesListModel(this))
     , m_categories(new MediaCategoryListModel(this)) {
     m_debounce.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the search promises its full quiet time.
+    m_debounce.setTimerType(Qt::PreciseTimer);
     m_debounce.setInterval(searchDebounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] {
         if (m_typed == m_query.search) {
@@ -331,10 +333,8 @@ void ContentLibraryViewModel::compute() {
     outcome->series = isSeries();
     outcome->entries = m_sourceEntries;
     outcome->seriesList = m_sourceSeries;
-    if (m_index &&
-        (outcome->series ? m_indexSeries.isSharedWith(m_sourceSeries) && !m_sourceSeries.isEmpty()
-                         : m_indexEntries.isSharedWith(m_sourceEntries) && !m_sourceEntries.isEmpty())) {
-        outcome->index = m_index;
+    if (m_catalog) {
+        outcome->indexes = m_catalog->libraryIndexes();
     }
     outcome->favoriteIds = m_favoriteIds;
     outcome->historyIds = m_historyIds;
@@ -353,13 +353,6 @@ void ContentLibraryViewModel::compute() {
 }
 
 void ContentLibraryViewModel::apply(quint64 generation, const std::shared_ptr<Outcome>& outcome) {
-    // The index stays useful even when the rest of the answer is stale.
-    if (outcome->series ? outcome->seriesList.isSharedWith(m_sourceSeries)
-                        : outcome->entries.isSharedWith(m_sourceEntries)) {
-        m_index = outcome->index;
-        m_indexEntries = outcome->entries;
-        m_indexSeries = outcome->seriesList;
-    }
     if (generation != m_generation) {
         return;
     }

@@ -172,10 +172,6 @@ private:
     QList<IptvSeries> m_sourceSeries;
     QStringList m_favoriteIds;
     QStringList m_historyIds;
-    // The index of the list it was built from.
-    std::shared_ptr<const LibraryIndex> m_index;
-    QList<IptvEntry> m_indexEntries;
-    QList<IptvSeries> m_indexSeries;
 
     quint64 m_generation = 0;
     bool m_scheduled = false;

@@ -38,7 +38,40 @@ LibraryIndex indexOf(const QList<Item>& items, Name name, Group group) {
     return index;
 }
 
+// The cached index of `list`, or a new one built outside the lock (two callers may both build it;
+// the index is the same).
+template <typename Item, typename Build>
+std::shared_ptr<const LibraryIndex> cachedIndex(std::mutex& mutex, QList<Item>& cachedList,
+                                                std::shared_ptr<const LibraryIndex>& cachedIndexOfList,
+                                                const QList<Item>& list, Build build) {
+    {
+        const std::lock_guard lock(mutex);
+        if (cachedIndexOfList && cachedList.isSharedWith(list) && cachedList.size() == list.size()) {
+            return cachedIndexOfList;
+        }
+    }
+    auto index = std::make_shared<const LibraryIndex>(build(list));
+    const std::lock_guard lock(mutex);
+    cachedList = list;
+    cachedIndexOfList = index;
+    return index;
+}
+
 } // namespace
+
+std::shared_ptr<const LibraryIndex> LibraryIndexCache::of(const QList<IptvEntry>& entries) {
+    return cachedIndex(m_mutex, m_contents.entries, m_contents.entriesIndex, entries,
+                       &LibraryIndex::ofEntries);
+}
+
+std::shared_ptr<const LibraryIndex> LibraryIndexCache::of(const QList<IptvSeries>& series) {
+    return cachedIndex(m_mutex, m_contents.series, m_contents.seriesIndex, series, &LibraryIndex::ofSeries);
+}
+
+LibraryIndexCache::Contents LibraryIndexCache::take() {
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_contents, {});
+}
 
 LibraryIndex LibraryIndex::ofEntries(const QList<IptvEntry>& entries) {
     LibraryIndex index = indexOf(

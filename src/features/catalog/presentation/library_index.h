@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -38,6 +40,29 @@ struct LibraryIndex {
 
     static LibraryIndex ofEntries(const QList<IptvEntry>& entries);
     static LibraryIndex ofSeries(const QList<IptvSeries>& series);
+};
+
+// The indexes of the catalog's current movie and series lists, each built on first use and kept
+// while its list stays the same, so opening a library again does not index the catalog again.
+// Workers ask for an index while the UI thread may replace the lists.
+class LibraryIndexCache {
+public:
+    std::shared_ptr<const LibraryIndex> of(const QList<IptvEntry>& entries);
+    std::shared_ptr<const LibraryIndex> of(const QList<IptvSeries>& series);
+
+    // What the cache held, for the caller to free where freeing 100,000 names cannot hold the UI
+    // thread.
+    struct Contents {
+        QList<IptvEntry> entries;
+        std::shared_ptr<const LibraryIndex> entriesIndex;
+        QList<IptvSeries> series;
+        std::shared_ptr<const LibraryIndex> seriesIndex;
+    };
+    Contents take();
+
+private:
+    std::mutex m_mutex;
+    Contents m_contents;
 };
 
 // Which items are favorites and which were watched, from the preference lists.

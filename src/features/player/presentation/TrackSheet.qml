@@ -90,7 +90,7 @@ Popup {
                             horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideRight
                         }
-                        PlayerIcon {
+                        AppIcon {
                             objectName: "trackCheck"
                             visible: rowItem.modelData.selected
                             name: "check"

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/json/json_value.h"
+#include "domain/models/playlist.h"
+#include "features/settings/data/app_preferences.h"
 
 #include <QString>
 
@@ -34,6 +36,10 @@ public:
     // Validates the payload and writes it, with a new restore identifier as its last member, to the
     // sealed restore journal "pending_restore.json"; an earlier staged journal is replaced.
     static QCoro::Task<void> stage(json::Value payload);
+
+    // The payload of these playlists and preferences, in the form that is encrypted, staged and
+    // restored (not yet validated).
+    static json::Value payloadOf(const QList<Playlist>& playlists, const AppPreferences& preferences);
 
     // The payload as it is encrypted, staged and restored; fails with a format error. Defined
     // beside the restore replay.

@@ -123,15 +123,21 @@ json::Value PortableBackup::validate(const json::Value& payload) {
     if (active < 0 && !playlists.isEmpty()) {
         active = 0;
     }
-    json::Value::Array rebuilt;
-    rebuilt.reserve(static_cast<size_t>(playlists.size()));
     for (qsizetype i = 0; i < playlists.size(); ++i) {
-        rebuilt.push_back(playlists[i].copyWith({.enabled = i == active}).toJson());
+        playlists[i] = playlists[i].copyWith({.enabled = i == active});
     }
+    return payloadOf(playlists, preferences);
+}
 
+json::Value PortableBackup::payloadOf(const QList<Playlist>& playlists, const AppPreferences& preferences) {
+    json::Value::Array list;
+    list.reserve(static_cast<size_t>(playlists.size()));
+    for (const Playlist& playlist : playlists) {
+        list.push_back(playlist.toJson());
+    }
     return json::Value::Object{
         {QStringLiteral("version"), 1},
-        {QStringLiteral("playlists"), std::move(rebuilt)},
+        {QStringLiteral("playlists"), std::move(list)},
         {QStringLiteral("preferences"), preferences.toJson()},
     };
 }
