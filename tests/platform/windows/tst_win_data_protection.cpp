@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 
+using namespace solvanta::platform;
 using namespace solvanta::platform::win32;
 using namespace solvanta::test::win32;
 

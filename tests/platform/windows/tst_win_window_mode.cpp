@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+using namespace solvanta::platform;
 using namespace solvanta::platform::win32;
 using namespace solvanta::test::win32;
 

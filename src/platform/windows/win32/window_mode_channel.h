@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/windows/win32/channel_value.h"
+#include "platform/channel_value.h"
 
 #include <windows.h>
 

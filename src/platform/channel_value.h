@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-namespace solvanta::platform::win32 {
+namespace solvanta::platform {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -17,7 +17,8 @@ struct OtherValue {
 };
 
 // One value of the standard method codec, with just the kinds the Windows handlers tell apart. The
-// Qt side converts its values to and from this, so the handlers build and run without Qt.
+// Qt side converts its values to and from this (channel_value_conversion.h), so the handlers build
+// and run without Qt.
 using ChannelValue = std::variant<std::monostate, bool, std::int64_t, double, std::string, Bytes, OtherValue>;
 
 // The answer to one call: a value, an error (code and message, no details) or "not implemented".
@@ -35,4 +36,4 @@ struct ChannelReply {
     static ChannelReply notImplemented() { return {}; }
 };
 
-} // namespace solvanta::platform::win32
+} // namespace solvanta::platform
