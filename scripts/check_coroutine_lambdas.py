@@ -6,11 +6,16 @@ g++ 12 destroys the captures of such a lambda temporary twice (a use-after-free 
 crashes far away). Bind the lambda to a named local first:
     auto work = [bytes] { ... };
     co_await runOnWorker(std::move(work));
+
+Also fails on `co_return` of a data member or of what a pointer points to: QCoro's task takes any
+non-const lvalue it is given to return by moving from it, so the member is left empty. Return a
+copy: `co_return QByteArray(m_cached);`.
 """
 import re
 import sys
 from pathlib import Path
 
+MOVED_RETURN = re.compile(r"\bco_return\s+(\*\s*\w+|m_\w+|this->\w+|\w+->\w+)\s*;")
 LAMBDA = re.compile(r"\[([^\[\]]*)\]\s*(\(|\{|mutable\b|->)")
 
 
@@ -49,6 +54,9 @@ def main(roots):
                 if re.search(r"\bco_await\b", lam.group(1)):
                     line = text.count("\n", 0, lam.start()) + 1
                     problems.append(f"{path}:{line}: co_await inside a lambda capture")
+            for match in MOVED_RETURN.finditer(text):
+                line = text.count("\n", 0, match.start()) + 1
+                problems.append(f"{path}:{line}: co_return moves from a member or a pointee")
             for match in re.finditer(r"\bco_await\b", text):
                 expression = statement_after(text, match.end())
                 for lam in LAMBDA.finditer(expression):

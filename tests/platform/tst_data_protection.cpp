@@ -1,5 +1,6 @@
 #include "core/channels/method_channel.h"
 #include "platform/data_protection_handler.h"
+#include "platform/linux/master_key_store.h"
 #include "support/await_task.h"
 #include "support/child_run.h"
 #include "support/test_sealing.h"
@@ -146,6 +147,20 @@ private slots:
         QFile again(path);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), QByteArray("too short"));
+    }
+
+    void theKeyStaysInMemoryAfterTheFirstLookup() {
+        const QString path = m_dir.filePath(QStringLiteral("memory/master.key"));
+        platform::MasterKeyStore::Options options;
+        options.useSecretService = false;
+        options.keyFilePath = path;
+        platform::MasterKeyStore store(options);
+        const QByteArray first = test::awaitTask(store.key());
+        QCOMPARE(first.size(), platform::MasterKeyStore::keySize);
+        // Without the file a second lookup would make a new key.
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(test::awaitTask(store.key()), first);
+        QCOMPARE(test::awaitTask(store.key()), first);
     }
 
     // Several seals before the first key exists, on a store whose lookup suspends (it asks the

@@ -99,7 +99,20 @@ QCoro::Task<void> ProtectedJsonFile::write(QString file, QString jsonText) {
 }
 
 QCoro::Task<void> ProtectedJsonFile::writeUtf8(QString file, QByteArray json) {
-    AtomicFileWriter::Generator seal = [json = std::move(json)]() -> QCoro::Task<QByteArray> {
+    QStringList files;
+    files << std::move(file);
+    co_await writeUtf8(std::move(files), std::move(json));
+}
+
+QCoro::Task<void> ProtectedJsonFile::writeUtf8(QStringList files, QByteArray json) {
+    // Sealed inside the first file's turn, so that a later write of that file cannot overtake this
+    // one; the other files take the same text in theirs.
+    auto text = std::make_shared<QByteArray>();
+    AtomicFileWriter::Generator seal = [json = std::move(json), text]() -> QCoro::Task<QByteArray> {
+        // A copy: QCoro moves from whatever lvalue it is given to return.
+        if (!text->isEmpty()) {
+            co_return QByteArray(*text);
+        }
         const QVariant reply =
             co_await channels::invokeMethod(channelName, QStringLiteral("protect"), QVariant(json));
         const QByteArray sealed = reply.toByteArray();
@@ -109,9 +122,12 @@ QCoro::Task<void> ProtectedJsonFile::writeUtf8(QString file, QByteArray json) {
         auto encode = [sealed] {
             return prefix.toUtf8() + sealed.toBase64();
         };
-        co_return co_await runOnWorker(std::move(encode));
+        *text = co_await runOnWorker(std::move(encode));
+        co_return QByteArray(*text);
     };
-    co_await AtomicFileWriter::writeGenerated(std::move(file), std::move(seal));
+    for (QString& file : files) {
+        co_await AtomicFileWriter::writeGenerated(std::move(file), seal);
+    }
 }
 
 QCoro::Task<void> ProtectedJsonFile::migrate(QString directory) {

@@ -21,6 +21,9 @@ public:
     static QCoro::Task<void> write(QString file, QString jsonText);
     // The same as `write`, for JSON text that is already UTF-8.
     static QCoro::Task<void> writeUtf8(QString file, QByteArray json);
+    // The same JSON into each file in turn, sealed once: a catalog of tens of megabytes kept under
+    // two names is not sealed and encoded twice.
+    static QCoro::Task<void> writeUtf8(QStringList files, QByteArray json);
     // Seals every plain "playlists.json", "preferences.json" and "catalog*.json" directly in the folder.
     static QCoro::Task<void> migrate(QString directory);
 };

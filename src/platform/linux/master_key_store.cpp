@@ -70,7 +70,8 @@ QCoro::Task<QByteArray> MasterKeyStore::key() {
         }
         OPENSSL_cleanse(found.data(), static_cast<size_t>(found.size()));
     }
-    co_return m_cached;
+    // A copy: QCoro moves from whatever lvalue it is given to return, and the key must stay cached.
+    co_return QByteArray(m_cached);
 }
 
 QCoro::Task<QByteArray> MasterKeyStore::lookUp() {
@@ -79,14 +80,14 @@ QCoro::Task<QByteArray> MasterKeyStore::lookUp() {
     if (m_options.useSecretService) {
         const SecretServiceEntry::ReadResult read = co_await keyring.read();
         if (std::optional<QByteArray> key = keyFromKeyring(read)) {
-            co_return *key;
+            co_return std::move(*key);
         }
         keyringAnswered = read.status == ReadStatus::NotFound;
     }
     // A key file from a run without keyring stays the key, also once a keyring appears.
     const KeyFile file(m_keyFilePath, keySize);
     if (std::optional<QByteArray> key = file.read()) {
-        co_return *key;
+        co_return std::move(*key);
     }
     co_return co_await makeFirstKey(keyringAnswered);
 }
@@ -105,12 +106,12 @@ QCoro::Task<QByteArray> MasterKeyStore::makeFirstKey(bool keyringAnswered) {
     const SecretServiceEntry keyring(serviceName, entryName, m_options.secretServiceTimeoutMs);
     if (keyringAnswered) {
         if (std::optional<QByteArray> key = keyFromKeyring(co_await keyring.read())) {
-            co_return *key;
+            co_return std::move(*key);
         }
     }
     const KeyFile file(m_keyFilePath, keySize);
     if (std::optional<QByteArray> key = file.read()) {
-        co_return *key;
+        co_return std::move(*key);
     }
 
     QByteArray fresh(keySize, Qt::Uninitialized);

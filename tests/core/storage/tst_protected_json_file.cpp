@@ -43,6 +43,20 @@ private slots:
         QCOMPARE(test::awaitTask(ProtectedJsonFile::read(path)), json);
     }
 
+    void oneTextForSeveralFilesIsSealedOnce() {
+        test::TempDataDir dir;
+        test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));
+        const QStringList files{dir.file(QStringLiteral("catalog_p1.json")),
+                                dir.file(QStringLiteral("catalog.json"))};
+        test::awaitTask(ProtectedJsonFile::writeUtf8(files, QByteArray("[{\"id\":\"p1:1\"}]")));
+        // Every seal has a nonce of its own: equal files were sealed once.
+        QVERIFY(isSealed(files[0]));
+        QCOMPARE(test::TempDataDir::readFile(files[1]), test::TempDataDir::readFile(files[0]));
+        for (const QString& file : files) {
+            QCOMPARE(test::awaitTask(ProtectedJsonFile::read(file)), QStringLiteral("[{\"id\":\"p1:1\"}]"));
+        }
+    }
+
     void plainFilesAreReadUnchangedAndNotSealed() {
         test::TempDataDir dir;
         test::installKeyFileSealingAt(dir.root() + QStringLiteral("/key"));

@@ -357,6 +357,32 @@ private slots:
         QVERIFY(!m_server->requestsTo("/list.m3u").isEmpty());
     }
 
+    void scrollBarBesideTheTiles_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("left to right") << QStringLiteral("de");
+        QTest::newRow("mirrored") << QStringLiteral("ar");
+    }
+    void scrollBarBesideTheTiles() {
+        QFETCH(QString, language);
+        QVERIFY(open(QStringLiteral("movie"), 900, language));
+        // The tile covered by the scroll bar, once the grid has laid itself out for the width.
+        const auto coveredTile = [&]() -> QString {
+            QQuickItem* bar = m_page.find(QStringLiteral("tileGridScrollBar"));
+            const QList<QQuickItem*> tiles = m_page.findAll(QStringLiteral("tile-"));
+            if (!bar || bar->width() <= 0 || tiles.isEmpty()) {
+                return QStringLiteral("no bar or no tiles");
+            }
+            const QRectF barRect(bar->mapToScene({0, 0}), bar->size());
+            for (QQuickItem* tile : tiles) {
+                if (barRect.intersects(QRectF(tile->mapToScene({0, 0}), tile->size()))) {
+                    return tile->objectName();
+                }
+            }
+            return {};
+        };
+        QTRY_COMPARE(coveredTile(), QString());
+    }
+
     void arabicIsMirrored() {
         QVERIFY(open(QStringLiteral("movie"), 900, QStringLiteral("ar")));
         QQuickItem* sidebarItem = m_page.find(QStringLiteral("categorySidebar"));

@@ -46,10 +46,11 @@ QCoro::Task<void> CatalogStore::save(QList<IptvEntry> entries, std::optional<QSt
         return encodeCatalogEntries(entries);
     };
     const QByteArray text = co_await runOnWorker(std::move(encode));
-    co_await ProtectedJsonFile::writeUtf8(fileFor(cacheKey), text);
+    QStringList files{fileFor(cacheKey)};
     if (cacheKey) {
-        co_await ProtectedJsonFile::writeUtf8(fileFor(std::nullopt), text);
+        files << fileFor(std::nullopt);
     }
+    co_await ProtectedJsonFile::writeUtf8(std::move(files), text);
 }
 
 QCoro::Task<QList<IptvEntry>> CatalogStore::load(std::optional<QString> cacheKey, bool fallbackToDefault) {

@@ -163,7 +163,7 @@ Item {
                     cellHeight: Math.round(tileWidth * 315 / 220) + spacing
                     cacheBuffer: cellHeight
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: TileGridScrollBar { view: grid }
                     model: library.isSeries ? library.series : library.entries
                     delegate: library.isSeries ? seriesTile : movieTile
 

@@ -55,7 +55,7 @@ Item {
         cellWidth: tileWidth + spacing
         cellHeight: Math.round(tileWidth * 315 / 220) + spacing
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: TileGridScrollBar { view: grid }
         model: favorites.entries
 
         delegate: CatalogEntryTile {
