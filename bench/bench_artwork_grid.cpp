@@ -4,14 +4,12 @@
 // image was shown. A 1 ms precise timer stamps every turn of the loop.
 
 #include "core/widgets/artwork_cache.h"
+#include "poster_jpeg.h"
 #include "support/loopback_http_server.h"
+#include "ui_thread_gap.h"
 
-#include <QBuffer>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -62,21 +60,6 @@ const char* artworkDelegate = R"(NetworkArtwork {
             placeholder: MediaArtwork { seed: "movie:" + index }
         })";
 
-QByteArray posterJpeg() {
-    QImage image(600, 900, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 600, 900);
-    gradient.setColorAt(0, QColor(0x16, 0x8B, 0xFF));
-    gradient.setColorAt(1, QColor(0x03, 0xDA, 0xC6));
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
-
 struct Result {
     int shown = 0;
     double totalMs = 0;
@@ -98,30 +81,15 @@ Result scrollThrough(QQmlEngine& engine, const QString& base, const QString& del
     auto* grid = root->property("grid").value<QQuickItem*>();
     QEventLoop loop;
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = clock.nsecsElapsed();
-    qint64 longestGap = 0;
-    int longGaps = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        if (now - lastTick > 16'000'000) {
-            ++longGaps;
-        }
-        lastTick = now;
-    });
+    bench::UiThreadTicker ticker;
     // Counting starts once the window has shown its first frame.
     auto* window = qobject_cast<QQuickWindow*>(root.get());
-    QObject::connect(window, &QQuickWindow::frameSwapped, &ticker, [&] {
-        if (!ticker.isActive()) {
-            lastTick = clock.nsecsElapsed();
-            ticker.start();
-        }
-    });
+    const QMetaObject::Connection firstFrame =
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            if (!ticker.isActive()) {
+                ticker.start();
+            }
+        });
 
     // Scrolls 40 pixels further every 50 ms, like a user flicking through the grid.
     QTimer scroller;
@@ -139,7 +107,8 @@ Result scrollThrough(QQmlEngine& engine, const QString& base, const QString& del
     scroller.start();
     QTimer::singleShot(120000, &loop, [&] { loop.exit(2); });
     const bool finished = loop.exec() == 0;
-    return {root->property("shown").toInt(), clock.nsecsElapsed() / 1e6, longestGap / 1e6, longGaps,
+    QObject::disconnect(firstFrame);
+    return {root->property("shown").toInt(), ticker.elapsedMs(), ticker.longestGapMs(), ticker.longGaps(),
             finished};
 }
 
@@ -155,7 +124,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
 
     test::LoopbackHttpServer server;
-    const QByteArray poster = posterJpeg();
+    const QByteArray poster = bench::posterJpeg(600, 900);
     for (int i = 0; i < tileCount; ++i) {
         server.setRoute("/poster/" + QByteArray::number(i) + ".jpg",
                         test::HttpResponse::ok(poster, "image/jpeg").withHeaderDelay(30));

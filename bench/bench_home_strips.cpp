@@ -10,12 +10,12 @@
 #include "features/player/presentation/playback_data_controller.h"
 #include "features/playlists/data/playlist_store.h"
 #include "features/settings/presentation/app_preferences_controller.h"
-#include "platform/data_protection_handler.h"
+#include "support/test_sealing.h"
+#include "ui_thread_gap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,10 +67,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     qputenv("APPDATA", dir.path().toUtf8());
-    platform::MasterKeyStore::Options options;
-    options.useSecretService = false;
-    options.keyFilePath = dir.filePath(QStringLiteral("key"));
-    platform::installDataProtectionHandler(options);
+    test::installKeyFileSealingAt(dir.filePath(QStringLiteral("key")));
 
     const Playlist playlist(Playlist::Fields{.id = QStringLiteral("bench"),
                                              .name = QStringLiteral("Bench"),
@@ -124,26 +121,18 @@ int main(int argc, char** argv) {
     std::vector<double> totals;
     std::vector<double> cpu;
     for (int round = 0; round < 10; ++round) {
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
+        bench::UiThreadTicker ticker;
         const int before = home.publishedCount();
         QElapsedTimer total;
         total.start();
         const double cpuStart = threadCpuMs();
-        sinceTick.start();
-        ticker.start(1);
+        ticker.start();
         preferences.toggleFavorite(QStringLiteral("bench-%1").arg(round * 7));
         waitFor([&] { return home.publishedCount() > before; });
         cpu.push_back(threadCpuMs() - cpuStart);
         ticker.stop();
-        longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
-        holds.push_back(double(longestGap) / 1e6);
+        ticker.stamp();
+        holds.push_back(ticker.longestGapMs());
         totals.push_back(double(total.nsecsElapsed()) / 1e6);
     }
     std::sort(holds.begin(), holds.end());

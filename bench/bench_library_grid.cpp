@@ -7,17 +7,16 @@
 #include "app/app_context.h"
 #include "app/app_theme.h"
 #include "core/widgets/artwork_cache.h"
+#include "poster_jpeg.h"
 #include "support/library_fixture.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_data_dir.h"
 #include "support/test_sealing.h"
+#include "ui_thread_gap.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -53,21 +52,6 @@ Window {
     }
 }
 )";
-
-QByteArray posterJpeg() {
-    QImage image(300, 450, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 300, 450);
-    gradient.setColorAt(0, QColor(0x16, 0x8B, 0xFF));
-    gradient.setColorAt(1, QColor(0x03, 0xDA, 0xC6));
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
 
 QList<IptvEntry> catalog(const QString& base) {
     QList<IptvEntry> out;
@@ -105,7 +89,7 @@ int main(int argc, char* argv[]) {
     test::TempDataDir dir;
     test::installKeyFileSealingAt(dir.root() + QStringLiteral("/master.key"));
     test::LoopbackHttpServer server;
-    server.setFallback(test::HttpResponse::ok(posterJpeg(), "image/jpeg").withHeaderDelay(30));
+    server.setFallback(test::HttpResponse::ok(bench::posterJpeg(300, 450), "image/jpeg").withHeaderDelay(30));
     test::writeLibraryFixture(catalog(server.baseUrl()), server.url(QStringLiteral("/list.m3u")));
     if (!QTest::qWaitFor([] { return AppContext::instance().catalog()->entryCount() == movieCount; },
                          30000)) {
@@ -132,23 +116,9 @@ int main(int argc, char* argv[]) {
     }
     QTest::qWait(1000);
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = clock.nsecsElapsed();
-    qint64 longestGap = 0;
-    int longGaps = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        longGaps += now - lastTick > 16'000'000 ? 1 : 0;
-        lastTick = now;
-    });
+    bench::UiThreadTicker ticker;
     const int downloadsBefore = ArtworkCache::instance().downloadsStarted();
     ticker.start();
-    lastTick = clock.nsecsElapsed();
 
     QEventLoop loop;
     QTimer scroller;
@@ -166,7 +136,7 @@ int main(int argc, char* argv[]) {
     scroller.start();
     QTimer::singleShot(300000, &loop, [&] { loop.exit(2); });
     const bool finished = loop.exec() == 0;
-    const double scrollMs = clock.nsecsElapsed() / 1e6;
+    const double scrollMs = ticker.elapsedMs();
     const int downloads = ArtworkCache::instance().downloadsStarted() - downloadsBefore;
 
     // The tiles on screen at the end: how long until all show their posters.
@@ -191,7 +161,7 @@ int main(int argc, char* argv[]) {
 
     std::printf("scrolled through %d tiles in %.0f ms; longest UI-thread gap %.1f ms (target <= 16 ms), "
                 "%d gaps over 16 ms\n",
-                movieCount, scrollMs, longestGap / 1e6, longGaps);
+                movieCount, scrollMs, ticker.longestGapMs(), ticker.longGaps());
     std::printf("%d posters downloaded for %d tiles passed; the tiles on screen at the end showed theirs "
                 "%.0f ms after the scroll stopped%s\n",
                 downloads, movieCount, double(settle.elapsed()), settled ? "" : " (not all within 20 s)");

@@ -20,23 +20,54 @@ struct UiThreadGap {
     double longestGapMs = 0;
 };
 
+// The stamping itself, for a bench that drives the event loop on its own (a scrolled window).
+// The clock runs from construction; the stamps from start().
+class UiThreadTicker {
+public:
+    UiThreadTicker() {
+        m_clock.start();
+        m_lastTick = m_clock.nsecsElapsed();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { stamp(); });
+    }
+
+    void start() {
+        m_lastTick = m_clock.nsecsElapsed();
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    bool isActive() const { return m_timer.isActive(); }
+
+    // Closes the stretch since the last stamp; the timer does it on every turn of the loop.
+    void stamp() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longestGap = std::max(m_longestGap, now - m_lastTick);
+        m_longGaps += now - m_lastTick > longGapNs ? 1 : 0;
+        m_lastTick = now;
+    }
+
+    double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+    double longestGapMs() const { return double(m_longestGap) / 1e6; }
+    // Stretches over one frame at 60 Hz.
+    int longGaps() const { return m_longGaps; }
+
+private:
+    static constexpr qint64 longGapNs = 16'000'000;
+
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+    qint64 m_longestGap = 0;
+    int m_longGaps = 0;
+    QTimer m_timer;
+};
+
 // Runs `task` to its end on this thread's event loop. Its value goes to `result`, when given, so
 // that freeing it is not counted (a caller that keeps a catalog frees it elsewhere).
 template <typename T>
 UiThreadGap measureUiThreadGap(QCoro::Task<T> task, std::optional<T>* result = nullptr) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = clock.nsecsElapsed();
-    qint64 longestGap = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-    timer.start();
+    UiThreadTicker ticker;
+    ticker.start();
     if constexpr (std::is_void_v<T>) {
         runToEnd(std::move(task));
     } else if (result != nullptr) {
@@ -44,8 +75,8 @@ UiThreadGap measureUiThreadGap(QCoro::Task<T> task, std::optional<T>* result = n
     } else {
         runToEnd(std::move(task));
     }
-    longestGap = std::max(longestGap, clock.nsecsElapsed() - lastTick);
-    return {double(clock.nsecsElapsed()) / 1e6, double(longestGap) / 1e6};
+    ticker.stamp();
+    return {ticker.elapsedMs(), ticker.longestGapMs()};
 }
 
 } // namespace solvanta::bench

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the application frame, the playlist pages, the settings page, the player page, the movie
-# and series libraries and the favorites page at window sizes from 900 x 720 to full HD, in German
-# and in Arabic, into PNG files in the folder given as the only argument, in a virtual X display.
+# and series libraries, the favorites page, the home page and the movie and series detail pages at
+# window sizes from 900 x 720 to full HD, in German and in Arabic, into PNG files in the folder
+# given as the only argument, in a virtual X display.
 # The pages show sample data from a temporary data directory of the tool's own (a fixture catalog
 # with artwork from a loopback server), never the user's.
 set -euo pipefail

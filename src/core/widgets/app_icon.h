@@ -8,10 +8,15 @@
 namespace solvanta {
 
 // A line icon of the application, drawn with anti-aliased strokes on a 24-unit grid and scaled to
-// the item. Names: "home", "film", "television", "broadcast", "starOutline", "star", "playlist",
-// "gear", "search", "menu", "arrowForward", "arrowBack", "play", "clear", "info", "lock", "delete",
-// "save", "restore", "encryption", "grid", "history", "refresh", "collection". An unknown name draws
-// nothing. `mirrored` flips the icon horizontally (directional icons in right-to-left layouts).
+// the item. Names: the frame, libraries and settings: "home", "film", "television", "broadcast",
+// "starOutline", "star", "playlist", "gear", "search", "menu", "arrowForward", "arrowBack", "play",
+// "clear", "info", "lock", "delete", "save", "restore", "encryption", "grid", "history", "refresh",
+// "collection"; the player: "pause", "replay10", "forward10", "skipPrevious", "skipNext", "volume",
+// "volumeOff", "audioTrack", "subtitles", "fullscreen", "fullscreenExit", "playerInfo",
+// "calendar", "error", "openInNew", "check"; the playlist pages: "plus", "playlistAdd", "edit",
+// "playlistRefresh", "playlistInfo", "link", "folder", "key", "eye", "eyeOff", "checkCircle",
+// "errorCircle", "playlistSave". An unknown name draws nothing. `mirrored` flips the icon
+// horizontally (directional icons in right-to-left layouts).
 class AppIcon : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

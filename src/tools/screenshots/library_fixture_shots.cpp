@@ -1,6 +1,8 @@
 #include "library_fixture_shots.h"
 
 #include "app/app_context.h"
+#include "features/player/data/playback_data_store.h"
+#include "support/await_task.h"
 #include "support/library_fixture.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_data_dir.h"
@@ -39,6 +41,37 @@ QByteArray posterPng(int number) {
     return bytes;
 }
 
+// What the home page's "continue watching" row and live highlights are made of: a film and an
+// episode stopped halfway, and a channel watched often.
+void writePlaybackRecords() {
+    using std::chrono::minutes;
+    const DateTime now = DateTime::now();
+    PlaybackProgress film;
+    film.mediaId = QStringLiteral("p1:movie/drama1");
+    film.title = QStringLiteral("Abendlicht");
+    film.position = minutes(41);
+    film.duration = minutes(112);
+    film.updatedAt = now;
+    PlaybackProgress episode;
+    episode.mediaId = QStringLiteral("p1:series/dark-s1e2");
+    episode.mediaType = PlaybackMediaType::Episode;
+    episode.title = QStringLiteral("Dark");
+    episode.position = minutes(12);
+    episode.duration = minutes(52);
+    episode.updatedAt = DateTime::fromQDateTime(now.toQDateTime().addSecs(-3600));
+    episode.seasonNumber = 1;
+    episode.episodeNumber = 2;
+    ChannelUsage usage;
+    usage.channelId = QStringLiteral("p1:live/2");
+    usage.playCount = 6;
+    usage.lastPlayedAt = now;
+    usage.totalWatchTime = minutes(95);
+    const PlaybackDataStore store;
+    test::awaitTask(store.saveProgress(film));
+    test::awaitTask(store.saveProgress(episode));
+    test::awaitTask(store.saveUsage(usage));
+}
+
 } // namespace
 
 struct LibraryFixture::Parts {
@@ -55,6 +88,7 @@ LibraryFixture::LibraryFixture()
     }
     test::writeLibraryFixture(test::libraryFixtureEntries(m->server.baseUrl()),
                               m->server.url(QStringLiteral("/list.m3u")));
+    writePlaybackRecords();
 }
 
 LibraryFixture::~LibraryFixture() = default;

@@ -10,6 +10,7 @@
 #include "features/settings/data/portable_backup.h"
 #include "features/settings/presentation/backup_panel_model.h"
 #include "library_fixture_shots.h"
+#include "library_page_shots.h"
 #include "platform/data_protection_handler.h"
 #include "player_shots.h"
 
@@ -339,6 +340,8 @@ int main(int argc, char* argv[]) {
             std::printf("%s\n", qPrintable(path));
         }
     }
+    // Before the player's shots, which move to a data directory of their own.
+    failures += solvanta::screenshots::renderLibraryPageShots(engine, out);
     failures += solvanta::screenshots::renderPlayerShots(engine, out);
     return failures ? 1 : 0;
 }

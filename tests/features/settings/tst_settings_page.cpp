@@ -318,6 +318,7 @@ private slots:
         const QString target = QDir(m_files->path()).filePath(QStringLiteral("export.svbackup"));
         QVERIFY(enterExportPassword(goodPassword));
         QTRY_COMPARE(m_page->panel()->step(), Step::ExportFile);
+        QCOMPARE(m_page->panel()->dialog(), BackupPanelModel::Dialog::SaveFile);
         QCOMPARE(m_page->panel()->suggestedFileName(), BackupPanelModel::fileNameFor(QDate::currentDate()));
         QCOMPARE(BackupPanelModel::fileNameFor(QDate(2026, 3, 5)),
                  QStringLiteral("Solvanta-2026-03-05.svbackup"));
@@ -334,6 +335,8 @@ private slots:
         AppContext::instance().preferences()->setDefaultVolume(35);
         m_page->panel()->fileChosen(QUrl::fromLocalFile(target));
         QCOMPARE(m_page->panel()->step(), Step::Exporting);
+        QCOMPARE(m_page->panel()->dialog(), BackupPanelModel::Dialog::NoDialog);
+        QTRY_VERIFY(!saveDialog->property("visible").toBool());
         // While it runs both buttons are disabled and a second click does nothing.
         QVERIFY(!m_page->item(QStringLiteral("backupExportButton"))->isEnabled());
         QVERIFY(!m_page->item(QStringLiteral("backupRestoreButton"))->isEnabled());

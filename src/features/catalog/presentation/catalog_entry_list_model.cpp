@@ -1,5 +1,7 @@
 #include "features/catalog/presentation/catalog_entry_list_model.h"
 
+#include "core/follow_controller.h"
+
 namespace solvanta {
 
 namespace {
@@ -27,18 +29,10 @@ CatalogEntryListModel::CatalogEntryListModel(QObject* parent)
 }
 
 void CatalogEntryListModel::setCatalog(CatalogController* catalog) {
-    if (catalog == m_catalog) {
-        return;
+    if (followController(m_catalog, catalog, this, &CatalogEntryListModel::follow)) {
+        emit catalogChanged();
+        follow();
     }
-    if (m_catalog) {
-        disconnect(m_catalog, nullptr, this, nullptr);
-    }
-    m_catalog = catalog;
-    if (m_catalog) {
-        connect(m_catalog, &CatalogController::stateChanged, this, &CatalogEntryListModel::follow);
-    }
-    emit catalogChanged();
-    follow();
 }
 
 void CatalogEntryListModel::setContentType(const QString& contentType) {
@@ -51,9 +45,7 @@ void CatalogEntryListModel::setContentType(const QString& contentType) {
 }
 
 void CatalogEntryListModel::follow() {
-    if (replaceItems(listOf(m_catalog, m_contentType))) {
-        emit countChanged();
-    }
+    replaceItems(listOf(m_catalog, m_contentType));
 }
 
 QVariant CatalogEntryListModel::data(const QModelIndex& index, int role) const {

@@ -21,7 +21,6 @@ class CatalogEntryListModel : public SharedListModel<IptvEntry> {
     Q_PROPERTY(solvanta::CatalogController* catalog READ catalog WRITE setCatalog NOTIFY catalogChanged FINAL)
     // "" for every entry, "live" or "movie"; any other type gives no entries.
     Q_PROPERTY(QString contentType READ contentType WRITE setContentType NOTIFY contentTypeChanged FINAL)
-    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
     enum Role {
@@ -42,7 +41,6 @@ public:
     void setCatalog(CatalogController* catalog);
     QString contentType() const { return m_contentType; }
     void setContentType(const QString& contentType);
-    int count() const { return int(items().size()); }
     const QList<IptvEntry>& entries() const noexcept { return items(); }
 
     QVariant data(const QModelIndex& index, int role) const override;
@@ -51,7 +49,6 @@ public:
 signals:
     void catalogChanged();
     void contentTypeChanged();
-    void countChanged();
 
 private:
     // Takes the controller's current list; resets only when it is another list.

@@ -1,5 +1,6 @@
 #include "features/catalog/presentation/content_library_view_model.h"
 
+#include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
 
 #include <QFutureWatcher>
@@ -103,35 +104,18 @@ ContentLibraryViewModel::ContentLibraryViewModel(QObject* parent)
 ContentLibraryViewModel::~ContentLibraryViewModel() = default;
 
 void ContentLibraryViewModel::setCatalog(CatalogController* catalog) {
-    if (catalog == m_catalog) {
-        return;
+    if (followController(m_catalog, catalog, this, &ContentLibraryViewModel::followCatalog)) {
+        emit catalogChanged();
+        emit catalogStateChanged();
+        followCatalog();
     }
-    if (m_catalog) {
-        disconnect(m_catalog, nullptr, this, nullptr);
-    }
-    m_catalog = catalog;
-    if (m_catalog) {
-        connect(m_catalog, &CatalogController::stateChanged, this, &ContentLibraryViewModel::followCatalog);
-    }
-    emit catalogChanged();
-    emit catalogStateChanged();
-    followCatalog();
 }
 
 void ContentLibraryViewModel::setPreferences(AppPreferencesController* preferences) {
-    if (preferences == m_preferences) {
-        return;
+    if (followController(m_preferences, preferences, this, &ContentLibraryViewModel::followPreferences)) {
+        emit preferencesChanged();
+        followPreferences();
     }
-    if (m_preferences) {
-        disconnect(m_preferences, nullptr, this, nullptr);
-    }
-    m_preferences = preferences;
-    if (m_preferences) {
-        connect(m_preferences, &AppPreferencesController::stateChanged, this,
-                &ContentLibraryViewModel::followPreferences);
-    }
-    emit preferencesChanged();
-    followPreferences();
 }
 
 void ContentLibraryViewModel::setNavigator(QObject* navigator) {

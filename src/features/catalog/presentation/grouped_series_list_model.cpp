@@ -1,5 +1,7 @@
 #include "features/catalog/presentation/grouped_series_list_model.h"
 
+#include "core/follow_controller.h"
+
 namespace solvanta {
 
 GroupedSeriesListModel::GroupedSeriesListModel(QObject* parent)
@@ -7,24 +9,14 @@ GroupedSeriesListModel::GroupedSeriesListModel(QObject* parent)
 }
 
 void GroupedSeriesListModel::setCatalog(CatalogController* catalog) {
-    if (catalog == m_catalog) {
-        return;
+    if (followController(m_catalog, catalog, this, &GroupedSeriesListModel::follow)) {
+        emit catalogChanged();
+        follow();
     }
-    if (m_catalog) {
-        disconnect(m_catalog, nullptr, this, nullptr);
-    }
-    m_catalog = catalog;
-    if (m_catalog) {
-        connect(m_catalog, &CatalogController::stateChanged, this, &GroupedSeriesListModel::follow);
-    }
-    emit catalogChanged();
-    follow();
 }
 
 void GroupedSeriesListModel::follow() {
-    if (replaceItems(m_catalog ? m_catalog->groupedSeries() : QList<IptvSeries>())) {
-        emit countChanged();
-    }
+    replaceItems(m_catalog ? m_catalog->groupedSeries() : QList<IptvSeries>());
 }
 
 QVariant GroupedSeriesListModel::data(const QModelIndex& index, int role) const {

@@ -18,7 +18,6 @@ class GroupedSeriesListModel : public SharedListModel<IptvSeries> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(solvanta::CatalogController* catalog READ catalog WRITE setCatalog NOTIFY catalogChanged FINAL)
-    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
     enum Role {
@@ -37,14 +36,12 @@ public:
 
     CatalogController* catalog() const { return m_catalog; }
     void setCatalog(CatalogController* catalog);
-    int count() const { return int(items().size()); }
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void catalogChanged();
-    void countChanged();
 
 private:
     void follow();

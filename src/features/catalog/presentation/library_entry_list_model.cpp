@@ -41,9 +41,7 @@ QVariantList LibraryEntryListModel::placeholderColors(const QString& group) {
 }
 
 void LibraryEntryListModel::show(QList<IptvEntry> entries) {
-    if (replaceItems(std::move(entries))) {
-        emit countChanged();
-    }
+    replaceItems(std::move(entries));
 }
 
 void LibraryEntryListModel::setFavoriteIds(QSet<QString> ids) {
@@ -51,9 +49,7 @@ void LibraryEntryListModel::setFavoriteIds(QSet<QString> ids) {
         return;
     }
     m_favorites = std::move(ids);
-    if (rowCount() > 0) {
-        emit dataChanged(index(0), index(rowCount() - 1), {FavoriteRole});
-    }
+    rowsChanged({FavoriteRole});
 }
 
 IptvEntry LibraryEntryListModel::entryAt(int row) const {

@@ -7,9 +7,7 @@ LibrarySeriesListModel::LibrarySeriesListModel(QObject* parent)
 }
 
 void LibrarySeriesListModel::show(QList<IptvSeries> series) {
-    if (replaceItems(std::move(series))) {
-        emit countChanged();
-    }
+    replaceItems(std::move(series));
 }
 
 void LibrarySeriesListModel::setFavoriteIds(QSet<QString> ids) {
@@ -17,9 +15,7 @@ void LibrarySeriesListModel::setFavoriteIds(QSet<QString> ids) {
         return;
     }
     m_favorites = std::move(ids);
-    if (rowCount() > 0) {
-        emit dataChanged(index(0), index(rowCount() - 1), {FavoriteRole});
-    }
+    rowsChanged({FavoriteRole});
 }
 
 void LibrarySeriesListModel::setUnits(Units units) {
@@ -27,9 +23,7 @@ void LibrarySeriesListModel::setUnits(Units units) {
         return;
     }
     m_units = std::move(units);
-    if (rowCount() > 0) {
-        emit dataChanged(index(0), index(rowCount() - 1), {SubtitleRole});
-    }
+    rowsChanged({SubtitleRole});
 }
 
 std::optional<IptvSeries> LibrarySeriesListModel::seriesAt(int row) const {

@@ -1,5 +1,6 @@
 #include "features/favorites/presentation/favorites_view_model.h"
 
+#include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
 #include "features/player/presentation/player_navigation.h"
 
@@ -15,33 +16,17 @@ FavoritesViewModel::FavoritesViewModel(QObject* parent)
 }
 
 void FavoritesViewModel::setCatalog(CatalogController* catalog) {
-    if (catalog == m_catalog) {
-        return;
+    if (followController(m_catalog, catalog, this, &FavoritesViewModel::follow)) {
+        emit catalogChanged();
+        follow();
     }
-    if (m_catalog) {
-        disconnect(m_catalog, nullptr, this, nullptr);
-    }
-    m_catalog = catalog;
-    if (m_catalog) {
-        connect(m_catalog, &CatalogController::stateChanged, this, &FavoritesViewModel::follow);
-    }
-    emit catalogChanged();
-    follow();
 }
 
 void FavoritesViewModel::setPreferences(AppPreferencesController* preferences) {
-    if (preferences == m_preferences) {
-        return;
+    if (followController(m_preferences, preferences, this, &FavoritesViewModel::follow)) {
+        emit preferencesChanged();
+        follow();
     }
-    if (m_preferences) {
-        disconnect(m_preferences, nullptr, this, nullptr);
-    }
-    m_preferences = preferences;
-    if (m_preferences) {
-        connect(m_preferences, &AppPreferencesController::stateChanged, this, &FavoritesViewModel::follow);
-    }
-    emit preferencesChanged();
-    follow();
 }
 
 void FavoritesViewModel::setPlayer(PlayerSessionHolder* player) {

@@ -1,6 +1,7 @@
 #include "features/home/presentation/home_view_model.h"
 
 #include "app/app_strings_scope.h"
+#include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
 #include "core/worker.h"
 #include "features/catalog/presentation/catalog_controller.h"
@@ -22,18 +23,6 @@ namespace {
 
 const QString kLiveRoute = QStringLiteral("/live");
 
-std::optional<PlaylistType> sourceTypeOf(const PlaylistsController* playlists, const QString& entryId) {
-    if (!playlists) {
-        return std::nullopt;
-    }
-    for (const Playlist& p : playlists->state()) {
-        if (p.enabled() && entryId.startsWith(p.id())) {
-            return p.type();
-        }
-    }
-    return std::nullopt;
-}
-
 QString seasonsAndEpisodes(const AppStrings& s, const IptvSeries& series) {
     return s.series() + QStringLiteral(" · ") + QString::number(series.seasons().size()) + u' ' +
            s.text(u"seasonsUnit") + QStringLiteral(" · ") + QString::number(series.totalEpisodeCount()) +
@@ -43,7 +32,7 @@ QString seasonsAndEpisodes(const AppStrings& s, const IptvSeries& series) {
 } // namespace
 
 HomeViewModel::HomeViewModel(QObject* parent)
-    : QObject(parent) {
+    : CatalogPageModel(parent) {
     connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this, [this] {
         rebuildCards();
         emit headerChanged();
@@ -59,67 +48,18 @@ HomeViewModel::~HomeViewModel() {
     }
 }
 
-void HomeViewModel::setCatalog(CatalogController* catalog) {
-    if (catalog == m_catalog) {
-        return;
-    }
-    if (m_catalog) {
-        disconnect(m_catalog, nullptr, this, nullptr);
-    }
-    m_catalog = catalog;
-    if (catalog) {
-        connect(catalog, &CatalogController::stateChanged, this, &HomeViewModel::onCatalogChanged);
-    }
-    emit inputsChanged();
-    onCatalogChanged();
-}
-
-void HomeViewModel::setPreferences(AppPreferencesController* preferences) {
-    if (preferences == m_preferences) {
-        return;
-    }
-    if (m_preferences) {
-        disconnect(m_preferences, nullptr, this, nullptr);
-    }
-    m_preferences = preferences;
-    if (preferences) {
-        connect(preferences, &AppPreferencesController::stateChanged, this,
-                &HomeViewModel::onPreferencesChanged);
-    }
-    m_favoriteIds = preferences ? preferences->favoriteIds() : QStringList();
-    m_historyIds = preferences ? preferences->historyIds() : QStringList();
-    emit inputsChanged();
-    sourcesChanged();
-}
-
 void HomeViewModel::setPlaybackData(PlaybackDataController* playbackData) {
-    if (playbackData == m_playbackData) {
-        return;
+    if (followController(m_playbackData, playbackData, this, &HomeViewModel::sourcesChanged)) {
+        emit inputsChanged();
+        sourcesChanged();
     }
-    if (m_playbackData) {
-        disconnect(m_playbackData, nullptr, this, nullptr);
-    }
-    m_playbackData = playbackData;
-    if (playbackData) {
-        connect(playbackData, &PlaybackDataController::stateChanged, this, &HomeViewModel::sourcesChanged);
-    }
-    emit inputsChanged();
-    sourcesChanged();
 }
 
-void HomeViewModel::setPlaylists(PlaylistsController* playlists) {
-    if (playlists == m_playlists) {
-        return;
-    }
-    if (m_playlists) {
-        disconnect(m_playlists, nullptr, this, nullptr);
-    }
-    m_playlists = playlists;
-    if (playlists) {
-        connect(playlists, &PlaylistsController::stateChanged, this, &HomeViewModel::refreshHeader);
-    }
-    emit inputsChanged();
-    refreshHeader();
+void HomeViewModel::onPreferencesReplaced() {
+    AppPreferencesController* const current = preferences();
+    m_favoriteIds = current ? current->favoriteIds() : QStringList();
+    m_historyIds = current ? current->historyIds() : QStringList();
+    sourcesChanged();
 }
 
 void HomeViewModel::setSearchText(const QString& text) {
@@ -132,8 +72,9 @@ void HomeViewModel::setSearchText(const QString& text) {
 }
 
 void HomeViewModel::onCatalogChanged() {
-    const QList<IptvEntry>* entries = m_catalog ? &m_catalog->state().entries : nullptr;
-    const QList<IptvSeries>* series = m_catalog ? &m_catalog->groupedSeries() : nullptr;
+    const CatalogController* const current = catalog();
+    const QList<IptvEntry>* entries = current ? &current->state().entries : nullptr;
+    const QList<IptvSeries>* series = current ? &current->groupedSeries() : nullptr;
     const void* entriesData = entries ? entries->constData() : nullptr;
     const qsizetype entriesSize = entries ? entries->size() : 0;
     const void* seriesData = series ? series->constData() : nullptr;
@@ -151,8 +92,9 @@ void HomeViewModel::onCatalogChanged() {
 }
 
 void HomeViewModel::onPreferencesChanged() {
-    const QStringList favorites = m_preferences ? m_preferences->favoriteIds() : QStringList();
-    const QStringList history = m_preferences ? m_preferences->historyIds() : QStringList();
+    const AppPreferencesController* const current = preferences();
+    const QStringList favorites = current ? current->favoriteIds() : QStringList();
+    const QStringList history = current ? current->historyIds() : QStringList();
     if (favorites == m_favoriteIds && history == m_historyIds) {
         return;
     }
@@ -166,10 +108,10 @@ void HomeViewModel::sourcesChanged() {
     schedule();
 }
 
-void HomeViewModel::refreshHeader() {
+void HomeViewModel::onPlaylistsChanged() {
     const Playlist* active = nullptr;
-    if (m_playlists) {
-        for (const Playlist& p : m_playlists->state()) {
+    if (playlists()) {
+        for (const Playlist& p : playlists()->state()) {
             if (p.enabled()) {
                 active = &p;
                 break;
@@ -213,9 +155,9 @@ QCoro::Task<void> HomeViewModel::compute(quint64 generation, bool reuseRanking) 
     std::shared_ptr<const home::HomeRanking> ranking = reuseRanking ? m_ranking : nullptr;
     home::HomeSources sources;
     if (!ranking) {
-        if (m_catalog) {
-            sources.entries = m_catalog->state().entries;
-            sources.series = m_catalog->groupedSeries();
+        if (const CatalogController* const current = catalog()) {
+            sources.entries = current->state().entries;
+            sources.series = current->groupedSeries();
         }
         if (m_playbackData) {
             sources.progress = m_playbackData->state().progress;
@@ -350,17 +292,16 @@ QString HomeViewModel::continueMessage() const {
 }
 
 void HomeViewModel::play(const IptvEntry& entry) {
-    auto* navigator = dynamic_cast<Navigator*>(m_navigator.data());
-    if (!navigator || !m_player) {
+    Navigator* const navigator = this->navigator();
+    if (!navigator || !player()) {
         return;
     }
     const IptvEntry chosen = entry; // adding to the history may start a new computation
-    if (m_preferences) {
-        m_preferences->addHistory(chosen.id());
+    if (AppPreferencesController* const current = preferences()) {
+        current->addHistory(chosen.id());
     }
-    openPlayer(*navigator, *m_player, chosen, PlaybackOrigin::of(PlaybackOriginType::Home), {}, -1,
-               std::nullopt, std::nullopt, std::chrono::microseconds::zero(),
-               sourceTypeOf(m_playlists, chosen.id()));
+    openPlayer(*navigator, *player(), chosen, PlaybackOrigin::of(PlaybackOriginType::Home), {}, -1,
+               std::nullopt, std::nullopt, std::chrono::microseconds::zero(), sourceTypeOf(chosen.id()));
 }
 
 void HomeViewModel::openMovie(int index) {
@@ -370,7 +311,7 @@ void HomeViewModel::openMovie(int index) {
 }
 
 void HomeViewModel::openSeries(int index) {
-    auto* navigator = dynamic_cast<Navigator*>(m_navigator.data());
+    Navigator* const navigator = this->navigator();
     if (!navigator || index < 0 || index >= m_picks.series.size()) {
         return;
     }
@@ -386,29 +327,28 @@ void HomeViewModel::openLive(int index) {
 }
 
 void HomeViewModel::showAllLive() {
-    if (auto* navigator = dynamic_cast<Navigator*>(m_navigator.data())) {
+    if (Navigator* const navigator = this->navigator()) {
         navigator->go(kLiveRoute);
     }
 }
 
 void HomeViewModel::continueAt(int index) {
-    auto* navigator = dynamic_cast<Navigator*>(m_navigator.data());
-    if (!navigator || !m_player || !m_ranking || index < 0 || index >= m_ranking->continueWatching.size() ||
-        !m_catalog) {
+    Navigator* const navigator = this->navigator();
+    if (!navigator || !player() || !m_ranking || index < 0 || index >= m_ranking->continueWatching.size() ||
+        !catalog()) {
         return;
     }
     const PlaybackProgress progress = m_ranking->continueWatching.at(index);
     // The catalog of now, not of the last computation: the title may have gone meanwhile.
-    const QList<IptvEntry>& entries = m_catalog->state().entries;
+    const QList<IptvEntry>& entries = catalog()->state().entries;
     const auto it = std::find_if(entries.cbegin(), entries.cend(),
                                  [&](const IptvEntry& e) { return e.id() == progress.mediaId; });
     if (it == entries.cend()) {
         return;
     }
     const IptvEntry entry = *it;
-    openPlayer(*navigator, *m_player, entry, PlaybackOrigin::of(PlaybackOriginType::ContinueWatching), {}, -1,
-               progress.seasonNumber, progress.episodeNumber, progress.position,
-               sourceTypeOf(m_playlists, entry.id()));
+    openPlayer(*navigator, *player(), entry, PlaybackOrigin::of(PlaybackOriginType::ContinueWatching), {}, -1,
+               progress.seasonNumber, progress.episodeNumber, progress.position, sourceTypeOf(entry.id()));
 }
 
 qreal HomeViewModel::scrollTarget(qreal offset, qreal delta, qreal maxOffset) {

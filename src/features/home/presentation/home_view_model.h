@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/catalog/presentation/catalog_page_model.h"
 #include "features/home/presentation/home_ranking.h"
 
 #include <QObject>
@@ -13,11 +14,7 @@
 
 namespace solvanta {
 
-class AppPreferencesController;
-class CatalogController;
 class PlaybackDataController;
-class PlayerSessionHolder;
-class PlaylistsController;
 
 // Everything the home page shows and does: the header's playlist status, the recommendations
 // filtered by the home search, the live highlights and the titles to continue.
@@ -27,19 +24,11 @@ class PlaylistsController;
 // event loop count once); every movie, series and channel is scored once per computation. Typing
 // in the search only filters the last ranking again. A result that arrives after a newer change
 // was made is dropped. The search lives and dies with the model, so every visit starts empty.
-class HomeViewModel : public QObject {
+class HomeViewModel : public CatalogPageModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        solvanta::CatalogController* catalog MEMBER m_catalog WRITE setCatalog NOTIFY inputsChanged FINAL)
-    Q_PROPERTY(solvanta::AppPreferencesController* preferences MEMBER m_preferences WRITE setPreferences
-                   NOTIFY inputsChanged FINAL)
     Q_PROPERTY(solvanta::PlaybackDataController* playbackData MEMBER m_playbackData WRITE setPlaybackData
                    NOTIFY inputsChanged FINAL)
-    Q_PROPERTY(solvanta::PlaylistsController* playlists MEMBER m_playlists WRITE setPlaylists NOTIFY
-                   inputsChanged FINAL)
-    Q_PROPERTY(solvanta::PlayerSessionHolder* player MEMBER m_player NOTIFY inputsChanged FINAL)
-    Q_PROPERTY(QObject* navigator MEMBER m_navigator NOTIFY inputsChanged FINAL)
     Q_PROPERTY(qreal scrollStep READ scrollStepValue CONSTANT FINAL)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged FINAL)
 
@@ -72,10 +61,7 @@ public:
     explicit HomeViewModel(QObject* parent = nullptr);
     ~HomeViewModel() override;
 
-    void setCatalog(CatalogController* catalog);
-    void setPreferences(AppPreferencesController* preferences);
     void setPlaybackData(PlaybackDataController* playbackData);
-    void setPlaylists(PlaylistsController* playlists);
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
 
@@ -114,16 +100,18 @@ public:
     Q_INVOKABLE static bool headerWide(qreal width) { return width >= wideHeaderFrom; }
 
 signals:
-    void inputsChanged();
     void searchTextChanged();
     void headerChanged();
     void stripsChanged();
 
+protected:
+    void onCatalogChanged() override;
+    void onPreferencesChanged() override;
+    void onPreferencesReplaced() override;
+    void onPlaylistsChanged() override;
+
 private:
-    void onCatalogChanged();
-    void onPreferencesChanged();
     void sourcesChanged();
-    void refreshHeader();
     // Computes in the next turn of the event loop: several changes of one turn count once.
     void schedule();
     void computeNow();
@@ -131,12 +119,7 @@ private:
     void rebuildCards();
     void play(const IptvEntry& entry);
 
-    QPointer<CatalogController> m_catalog;
-    QPointer<AppPreferencesController> m_preferences;
     QPointer<PlaybackDataController> m_playbackData;
-    QPointer<PlaylistsController> m_playlists;
-    QPointer<PlayerSessionHolder> m_player;
-    QPointer<QObject> m_navigator;
     QString m_searchText;
 
     // What the last ranking was computed from, so that unrelated changes do not start another.

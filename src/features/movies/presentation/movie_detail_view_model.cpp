@@ -23,23 +23,10 @@ QVariantMap chip(const QString& text, const QString& icon = {}) {
     return {{QStringLiteral("text"), text}, {QStringLiteral("icon"), icon}};
 }
 
-// The kind of the playlist an entry comes from: entry ids begin with their playlist's id.
-std::optional<PlaylistType> sourceTypeOf(const PlaylistsController* playlists, const QString& entryId) {
-    if (!playlists) {
-        return std::nullopt;
-    }
-    for (const Playlist& p : playlists->state()) {
-        if (p.enabled() && entryId.startsWith(p.id())) {
-            return p.type();
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 MovieDetailViewModel::MovieDetailViewModel(QObject* parent)
-    : QObject(parent) {
+    : CatalogPageModel(parent) {
     connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this,
             &MovieDetailViewModel::contentChanged);
     connect(&MoviesController::instance(), &MoviesController::stateChanged, this,
@@ -55,40 +42,10 @@ void MovieDetailViewModel::setMovieId(const QString& id) {
     refresh();
 }
 
-void MovieDetailViewModel::setCatalog(CatalogController* catalog) {
-    if (catalog == m_catalog) {
-        return;
-    }
-    if (m_catalog) {
-        disconnect(m_catalog, nullptr, this, nullptr);
-    }
-    m_catalog = catalog;
-    if (catalog) {
-        connect(catalog, &CatalogController::stateChanged, this, &MovieDetailViewModel::refresh);
-    }
-    emit inputsChanged();
-    refresh();
-}
-
-void MovieDetailViewModel::setPreferences(AppPreferencesController* preferences) {
-    if (preferences == m_preferences) {
-        return;
-    }
-    if (m_preferences) {
-        disconnect(m_preferences, nullptr, this, nullptr);
-    }
-    m_preferences = preferences;
-    if (preferences) {
-        connect(preferences, &AppPreferencesController::stateChanged, this, &MovieDetailViewModel::refresh);
-    }
-    emit inputsChanged();
-    refresh();
-}
-
 void MovieDetailViewModel::refresh() {
     std::optional<IptvEntry> entry;
-    if (m_catalog) {
-        for (const IptvEntry& e : m_catalog->movieEntries()) {
+    if (catalog()) {
+        for (const IptvEntry& e : catalog()->movieEntries()) {
             if (e.id() == m_movieId) {
                 entry = e;
                 break;
@@ -101,7 +58,7 @@ void MovieDetailViewModel::refresh() {
     }
     bool favorite = false;
     if (entry) {
-        favorite = m_preferences && m_preferences->isFavorite(entry->id());
+        favorite = preferences() && preferences()->isFavorite(entry->id());
     } else if (demo) {
         favorite = MoviesController::instance().isFavorite(demo->id);
     }
@@ -250,17 +207,16 @@ int MovieDetailViewModel::blockGap() const {
 
 void MovieDetailViewModel::play() {
     if (m_entry) {
-        auto* navigator = dynamic_cast<Navigator*>(m_navigator.data());
-        if (!navigator || !m_player) {
+        auto* navigator = this->navigator();
+        if (!navigator || !player()) {
             return;
         }
         const IptvEntry entry = *m_entry;
-        if (m_preferences) {
-            m_preferences->addHistory(entry.id());
+        if (preferences()) {
+            preferences()->addHistory(entry.id());
         }
-        openPlayer(*navigator, *m_player, entry, PlaybackOrigin::movieDetails(entry.id()), {}, -1,
-                   std::nullopt, std::nullopt, std::chrono::microseconds::zero(),
-                   sourceTypeOf(m_playlists, entry.id()));
+        openPlayer(*navigator, *player(), entry, PlaybackOrigin::movieDetails(entry.id()), {}, -1,
+                   std::nullopt, std::nullopt, std::chrono::microseconds::zero(), sourceTypeOf(entry.id()));
     } else if (m_demo) {
         emit messageRequested(m_demo->title + QStringLiteral(": Demo-Wiedergabe wird vorbereitet."));
     }
@@ -268,8 +224,8 @@ void MovieDetailViewModel::play() {
 
 void MovieDetailViewModel::toggleFavorite() {
     if (m_entry) {
-        if (m_preferences) {
-            m_preferences->toggleFavorite(m_entry->id());
+        if (preferences()) {
+            preferences()->toggleFavorite(m_entry->id());
         }
     } else if (m_demo) {
         MoviesController::instance().toggleFavorite(m_demo->id);
@@ -277,7 +233,7 @@ void MovieDetailViewModel::toggleFavorite() {
 }
 
 void MovieDetailViewModel::back() {
-    if (auto* navigator = dynamic_cast<Navigator*>(m_navigator.data())) {
+    if (auto* navigator = this->navigator()) {
         navigator->go(kMoviesRoute);
     }
 }

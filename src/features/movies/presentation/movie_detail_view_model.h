@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/iptv_entry.h"
+#include "features/catalog/presentation/catalog_page_model.h"
 #include "features/movies/data/demo_movies.h"
 
 #include <QColor>
@@ -13,11 +14,6 @@
 
 namespace solvanta {
 
-class AppPreferencesController;
-class CatalogController;
-class PlayerSessionHolder;
-class PlaylistsController;
-
 // Everything the movie detail page shows and does. The page names the movie id and hands over the
 // application's controllers and router; the model picks the view (a catalog movie, else a
 // demonstration movie of that id, else not found), composes every text in the current language,
@@ -25,18 +21,10 @@ class PlaylistsController;
 //
 // It follows the catalog's movie list, the favorites and the demonstration favorites, and tells QML
 // of a change only when what it shows changed.
-class MovieDetailViewModel : public QObject {
+class MovieDetailViewModel : public CatalogPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString movieId READ movieId WRITE setMovieId NOTIFY movieIdChanged FINAL)
-    Q_PROPERTY(
-        solvanta::CatalogController* catalog MEMBER m_catalog WRITE setCatalog NOTIFY inputsChanged FINAL)
-    Q_PROPERTY(solvanta::AppPreferencesController* preferences MEMBER m_preferences WRITE setPreferences
-                   NOTIFY inputsChanged FINAL)
-    Q_PROPERTY(solvanta::PlayerSessionHolder* player MEMBER m_player NOTIFY inputsChanged FINAL)
-    Q_PROPERTY(solvanta::PlaylistsController* playlists MEMBER m_playlists NOTIFY inputsChanged FINAL)
-    // The router (a Navigator).
-    Q_PROPERTY(QObject* navigator MEMBER m_navigator NOTIFY inputsChanged FINAL)
 
     // "catalog", "demo" or "notFound".
     Q_PROPERTY(QString view READ view NOTIFY contentChanged FINAL)
@@ -84,8 +72,6 @@ public:
 
     QString movieId() const { return m_movieId; }
     void setMovieId(const QString& id);
-    void setCatalog(CatalogController* catalog);
-    void setPreferences(AppPreferencesController* preferences);
 
     QString view() const;
     QString title() const;
@@ -127,22 +113,20 @@ public:
 
 signals:
     void movieIdChanged();
-    void inputsChanged();
     void contentChanged();
     void layoutChanged();
     // A short message for the bottom of the window.
     void messageRequested(const QString& text);
+
+protected:
+    void onCatalogChanged() override { refresh(); }
+    void onPreferencesChanged() override { refresh(); }
 
 private:
     // Looks the movie up again; tells QML only when the result differs.
     void refresh();
 
     QString m_movieId;
-    QPointer<CatalogController> m_catalog;
-    QPointer<AppPreferencesController> m_preferences;
-    QPointer<PlayerSessionHolder> m_player;
-    QPointer<PlaylistsController> m_playlists;
-    QPointer<QObject> m_navigator;
     qreal m_windowHeight = 720;
     qreal m_availableWidth = 1060;
 

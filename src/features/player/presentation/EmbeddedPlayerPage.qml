@@ -36,18 +36,8 @@ Item {
     }
 
     Keys.onPressed: (event) => {
-        if ((event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier)
-            return;
-        switch (event.key) {
-        case Qt.Key_Escape: controller.close(); break;
-        case Qt.Key_Space: controller.togglePlayPause(); break;
-        case Qt.Key_Left: controller.seekRelative(-10000); break;
-        case Qt.Key_Right: controller.seekRelative(10000); break;
-        case Qt.Key_M: controller.toggleMute(); break;
-        case Qt.Key_F: controller.toggleFullscreen(); break;
-        default: return;
-        }
-        event.accepted = true;
+        if (controller.keyPressed(event.key, event.modifiers))
+            event.accepted = true;
     }
 
     Rectangle {
@@ -140,11 +130,11 @@ Item {
             visible: controller.controlsVisible
             controller: controller
             onAudioSheetRequested: {
-                audioSheet.rows = controller.audioSheetRows();
+                controller.takeAudioSheetRows();
                 audioSheet.open();
             }
             onSubtitleSheetRequested: {
-                subtitleSheet.rows = controller.subtitleSheetRows();
+                controller.takeSubtitleSheetRows();
                 subtitleSheet.open();
             }
         }
@@ -165,6 +155,7 @@ Item {
         objectName: "audioSheet"
         title: Texts.keyed.text("Tonspur")
         emptyKey: "Keine weiteren Tonspuren verfügbar"
+        rows: controller.audioSheetRows
         onChosen: (id) => controller.selectAudioTrack(id)
         onClosed: page.forceActiveFocus()
     }
@@ -173,14 +164,16 @@ Item {
         objectName: "subtitleSheet"
         title: Texts.keyed.text("Untertitel")
         emptyKey: "Keine Untertitel verfügbar"
+        rows: controller.subtitleSheetRows
         onChosen: (id) => controller.selectSubtitleTrack(id)
         onClosed: page.forceActiveFocus()
     }
     StreamDetailsDialog {
         id: details
         objectName: "streamDetailsDialog"
+        text: controller.streamDetailsText
         function show() {
-            details.rows = controller.streamDetailRows();
+            controller.takeStreamDetails();
             details.open();
         }
         onClosed: page.forceActiveFocus()
@@ -235,9 +228,9 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 48 : 440, 440)
+        // Closed without an answer (Escape): from the start. After an answer this does nothing.
         onClosed: {
-            if (controller.resumeQuestion)
-                controller.answerResume(false);
+            controller.answerResume(false);
             page.forceActiveFocus();
         }
 

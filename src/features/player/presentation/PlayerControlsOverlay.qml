@@ -96,7 +96,7 @@ Item {
 
             RoundControlButton {
                 objectName: "playPauseButton"
-                label: overlay.c.playing ? Texts.keyed.text("Pause") : Texts.keyed.text("Abspielen")
+                label: Texts.keyed.text(overlay.c.playPauseKey)
                 iconName: overlay.c.playing ? "pause" : "play"
                 onActivated: overlay.c.playPausePressed()
             }
@@ -132,7 +132,7 @@ Item {
             }
             RoundControlButton {
                 objectName: "muteButton"
-                label: overlay.c.muted ? Texts.keyed.text("Ton an") : Texts.keyed.text("Ton aus")
+                label: Texts.keyed.text(overlay.c.muteKey)
                 iconName: overlay.c.muted ? "volumeOff" : "volume"
                 onActivated: overlay.c.toggleMute()
             }
@@ -155,7 +155,7 @@ Item {
             }
             RoundControlButton {
                 objectName: "fullscreenButton"
-                label: overlay.c.fullscreen ? Texts.keyed.text("Vollbild verlassen") : Texts.keyed.text("Vollbild")
+                label: Texts.keyed.text(overlay.c.fullscreenKey)
                 iconName: overlay.c.fullscreen ? "fullscreenExit" : "fullscreen"
                 onActivated: overlay.c.toggleFullscreen()
             }

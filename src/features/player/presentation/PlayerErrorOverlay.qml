@@ -28,7 +28,7 @@ Rectangle {
         width: Math.min(overlay.width - 48, 620)
         spacing: 14
 
-        PlayerIcon {
+        AppIcon {
             Layout.alignment: Qt.AlignHCenter
             name: "error"
             color: AppTheme.dark.error

@@ -27,7 +27,7 @@ Rectangle {
         opacity: button.enabled ? 1.0 : 0.38
         contentItem: RowLayout {
             spacing: 6
-            PlayerIcon {
+            AppIcon {
                 name: button.iconName
                 color: "white"
                 mirrored: button.iconName === "arrowBack" && Texts.rightToLeft
@@ -104,7 +104,7 @@ Rectangle {
         BarButton {
             objectName: "streamDetailsButton"
             label: Texts.keyed.text("Streamdetails")
-            iconName: "info"
+            iconName: "playerInfo"
             onClicked: bar.detailsRequested()
         }
     }

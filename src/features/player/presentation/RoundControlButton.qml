@@ -24,7 +24,7 @@ RoundButton {
     ToolTip.text: control.label
     onClicked: control.activated()
 
-    contentItem: PlayerIcon {
+    contentItem: AppIcon {
         name: control.iconName
         color: "white"
         mirrored: false

@@ -7,14 +7,8 @@ import Solvanta
 Dialog {
     id: dialog
 
-    // Rows of the controller: { labelKey, value, valueKey }.
-    property var rows: []
-
-    function lineOf(row) {
-        const value = row.valueKey === "live" ? Texts.live
-                    : row.valueKey !== "" ? Texts.keyed.text(row.valueKey) : row.value;
-        return Texts.keyed.text(row.labelKey) + ": " + value;
-    }
+    // The lines of the controller, one per detail.
+    property string text: ""
 
     title: Texts.keyed.text("Streamdetails")
     modal: true
@@ -30,7 +24,7 @@ Dialog {
         wrapMode: TextEdit.Wrap
         color: AppTheme.dark.text
         font: AppTheme.dark.body
-        text: dialog.rows.map(dialog.lineOf).join("\n")
+        text: dialog.text
     }
 
     footer: RowLayout {

@@ -10,15 +10,10 @@ Popup {
 
     property string title: ""
     property string emptyKey: ""
-    // Rows of the controller: { id, selected, name, nameKey, number, details }.
+    // Rows of the controller: { id, selected, label }.
     property var rows: []
 
     signal chosen(string id)
-
-    function label(row) {
-        const name = row.nameKey !== "" ? Texts.keyed.text(row.nameKey, { number: row.number }) : row.name;
-        return row.details !== "" ? name + " · " + row.details : name;
-    }
 
     modal: true
     parent: Overlay.overlay
@@ -77,7 +72,7 @@ Popup {
                     required property var modelData
                     objectName: "trackRow-" + rowItem.modelData.id
                     Layout.fillWidth: true
-                    text: sheet.label(rowItem.modelData)
+                    text: rowItem.modelData.label
                     onClicked: {
                         sheet.chosen(rowItem.modelData.id);
                         sheet.close();
@@ -90,7 +85,7 @@ Popup {
                             horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideRight
                         }
-                        PlayerIcon {
+                        AppIcon {
                             objectName: "trackCheck"
                             visible: rowItem.modelData.selected
                             name: "check"

@@ -53,19 +53,18 @@ QString formatPlayerTime(std::chrono::milliseconds time) {
            twoDigits(seconds);
 }
 
-QString TrackLabel::text(const TextLookup& lookup) const {
+QString TrackLabel::text(const AppStrings& strings) const {
     QStringList parts;
-    parts << (nameKey.isEmpty() ? name : lookup(nameKey, {{QStringLiteral("number"), number}}));
+    parts << (nameKey.isEmpty() ? name : strings.text(nameKey, {{QStringLiteral("number"), number}}));
     parts << details;
     parts.removeAll(QString());
     return parts.join(separator);
 }
 
-QVariantMap TrackLabel::toVariant() const {
-    return {{QStringLiteral("name"), name},
-            {QStringLiteral("nameKey"), nameKey},
-            {QStringLiteral("number"), number},
-            {QStringLiteral("details"), details.join(separator)}};
+QVariantMap TrackSheetRow::toVariant(const AppStrings& strings) const {
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("selected"), selected},
+            {QStringLiteral("label"), label.text(strings)}};
 }
 
 TrackLabel audioTrackLabel(const PlayerTrack& track) {
@@ -127,15 +126,22 @@ bool hasSubtitleChoice(const PlayerTrackLists& tracks) {
                        [](const PlayerTrack& t) { return !isNone(t); });
 }
 
-QString StreamDetailRow::text(const TextLookup& lookup) const {
-    const QString shown = valueKey.isEmpty() ? value : lookup(valueKey, {});
-    return lookup(labelKey, {}) + QStringLiteral(": ") + shown;
+QString StreamDetailRow::text(const AppStrings& strings) const {
+    QString shown = value;
+    if (valueKey == QLatin1String("live")) {
+        shown = strings.live();
+    } else if (!valueKey.isEmpty()) {
+        shown = strings.text(valueKey);
+    }
+    return strings.text(labelKey) + QStringLiteral(": ") + shown;
 }
 
-QVariantMap StreamDetailRow::toVariant() const {
-    return {{QStringLiteral("labelKey"), labelKey},
-            {QStringLiteral("value"), value},
-            {QStringLiteral("valueKey"), valueKey}};
+QString streamDetailsText(const QList<StreamDetailRow>& rows, const AppStrings& strings) {
+    QStringList lines;
+    for (const StreamDetailRow& row : rows) {
+        lines << row.text(strings);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QList<StreamDetailRow> streamDetailRows(const StreamDetailsInput& input) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_strings.h"
 #include "features/player/data/player_tracks.h"
 
 #include <QString>
@@ -7,14 +8,9 @@
 #include <QVariantMap>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 namespace solvanta {
-
-// Looks a keyed text up in the current language, filling "{name}" placeholders; QML passes the
-// table of the interface, tests the German one.
-using TextLookup = std::function<QString(const QString& key, const QVariantMap& values)>;
 
 // Player time: "M:SS" below one hour ("00:05", "59:59"), then "H:MM:SS" ("1:00:00").
 QString formatPlayerTime(std::chrono::milliseconds time);
@@ -27,9 +23,17 @@ struct TrackLabel {
     QString number;  // the value of "{number}" in `nameKey`
     QStringList details;
 
-    // The whole label: name and details joined by " · ".
-    QString text(const TextLookup& lookup) const;
-    QVariantMap toVariant() const;
+    // The whole label in the given language: name and details joined by " · ".
+    QString text(const AppStrings& strings) const;
+};
+
+// One row of a track sheet as the page shows it: { id, selected, label }.
+struct TrackSheetRow {
+    QString id;
+    bool selected = false;
+    TrackLabel label;
+
+    QVariantMap toVariant(const AppStrings& strings) const;
 };
 
 // An audio row: name, channel layout (or "5.1" for 6 and "Stereo" for 2 channels), codec.
@@ -52,9 +56,12 @@ struct StreamDetailRow {
     QString value;
     QString valueKey;
 
-    QString text(const TextLookup& lookup) const;
-    QVariantMap toVariant() const;
+    // "Label: value" in the given language.
+    QString text(const AppStrings& strings) const;
 };
+
+// The lines of the stream details, one per row.
+QString streamDetailsText(const QList<StreamDetailRow>& rows, const AppStrings& strings);
 
 struct StreamDetailsInput {
     bool isLive = false;

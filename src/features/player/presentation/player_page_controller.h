@@ -4,6 +4,7 @@
 #include "features/player/data/mpv_player.h"
 #include "features/player/data/reconnect_scheduler.h"
 #include "features/player/data/stream_reachability_probe.h"
+#include "features/player/presentation/player_labels.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <optional>
 
 namespace solvanta {
@@ -35,8 +37,9 @@ class PlayerSessionHolder;
 // keeps the display awake while a video plays and registers the page's stop action.
 //
 // QML creates it with the page, hands it the application's controllers and the router, and calls
-// `start()` once the page is complete; everything visible reads the properties below, and every
-// text is a key of the interface's keyed texts. Use on the UI thread.
+// `start()` once the page is complete; everything visible reads the properties below: the texts are
+// keys of the interface's keyed texts, except the sheet and details texts, which come ready in the
+// interface's language. Use on the UI thread.
 class PlayerPageController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -68,6 +71,10 @@ class PlayerPageController : public QObject {
     Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY changed FINAL)
     Q_PROPERTY(bool playing READ playing NOTIFY changed FINAL)
     Q_PROPERTY(bool muted READ muted NOTIFY changed FINAL)
+    // The keys of the texts of the buttons that act by state: what pressing them does now.
+    Q_PROPERTY(QString playPauseKey READ playPauseKey NOTIFY changed FINAL)
+    Q_PROPERTY(QString muteKey READ muteKey NOTIFY changed FINAL)
+    Q_PROPERTY(QString fullscreenKey READ fullscreenKey NOTIFY changed FINAL)
     Q_PROPERTY(double positionMs READ positionMs NOTIFY changed FINAL)
     Q_PROPERTY(double durationMs READ durationMs NOTIFY changed FINAL)
     Q_PROPERTY(bool seekable READ seekable NOTIFY changed FINAL)
@@ -81,6 +88,10 @@ class PlayerPageController : public QObject {
     // While the resume question is open: the saved position as player time.
     Q_PROPERTY(bool resumeQuestion READ resumeQuestion NOTIFY changed FINAL)
     Q_PROPERTY(QString resumeTimeText READ resumeTimeText NOTIFY changed FINAL)
+    // What the sheets and the stream details show: taken when they open, in the interface's language.
+    Q_PROPERTY(QVariantList audioSheetRows READ audioSheetRows NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(QVariantList subtitleSheetRows READ subtitleSheetRows NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(QString streamDetailsText READ streamDetailsText NOTIFY sheetsChanged FINAL)
 
 public:
     explicit PlayerPageController(QObject* parent = nullptr);
@@ -119,13 +130,17 @@ public:
     Q_INVOKABLE void setFullscreen(bool on);
     Q_INVOKABLE void toggleControls();
     Q_INVOKABLE void showControlsTemporarily();
-    // Track sheets: rows { id, selected, name, nameKey, number, details }.
-    Q_INVOKABLE QVariantList audioSheetRows() const;
-    Q_INVOKABLE QVariantList subtitleSheetRows() const;
+    // The page's keys without modifiers (the keypad's aside): Escape closes, Space plays or pauses,
+    // Left and Right seek by ten seconds, M mutes, F toggles full screen. True when the key acted.
+    Q_INVOKABLE bool keyPressed(int key, int modifiers);
+    // Track sheets: the rows of the tracks at the moment the sheet opens, so that a choice does not
+    // rebuild the sheet under the pointer; their labels follow the interface's language.
+    Q_INVOKABLE void takeAudioSheetRows();
+    Q_INVOKABLE void takeSubtitleSheetRows();
     Q_INVOKABLE void selectAudioTrack(const QString& id);
     Q_INVOKABLE void selectSubtitleTrack(const QString& id);
-    // Stream details: rows { labelKey, value, valueKey }.
-    Q_INVOKABLE QVariantList streamDetailRows() const;
+    // Stream details: the state at the moment the dialog opens, so that a selection in it stays.
+    Q_INVOKABLE void takeStreamDetails();
     // Hands the session's primary address to the desktop's default application (no shell).
     Q_INVOKABLE void openExternally();
     Q_INVOKABLE void answerResume(bool resume);
@@ -153,6 +168,9 @@ public:
     bool controlsVisible() const { return m_controlsVisible; }
     bool playing() const;
     bool muted() const;
+    QString playPauseKey() const;
+    QString muteKey() const;
+    QString fullscreenKey() const;
     double positionMs() const;
     double durationMs() const;
     bool seekable() const;
@@ -165,6 +183,11 @@ public:
     QString pictureMode() const { return m_aspect; }
     bool resumeQuestion() const { return m_resumeQuestion.has_value(); }
     QString resumeTimeText() const;
+    // Rows { id, selected, label }.
+    QVariantList audioSheetRows() const;
+    QVariantList subtitleSheetRows() const;
+    // One "Label: value" line per detail.
+    QString streamDetailsText() const;
     int attempt() const { return m_attempt; }
     int urlIndex() const { return m_urlIndex; }
     bool isReconnectPending() const { return m_reconnect.isPending(); }
@@ -183,12 +206,19 @@ signals:
     void streamOpened(const QString& address, std::chrono::milliseconds start);
     // The resume question was answered or given up.
     void resumeAnswered();
+    // The sheets or the stream details were taken again, or the language changed.
+    void sheetsChanged();
 
 private:
     struct OpenRequest {
         int generation = 0;
         bool retry = false;
     };
+
+    // A task that does nothing, for work asked of a controller that is gone.
+    static QCoro::Task<void> nothing();
+    // The message of a failure, for the error overlay.
+    static QString failureText(const std::exception& error);
 
     void open(bool retry);
     QCoro::Task<void> runOpens();
@@ -268,6 +298,9 @@ private:
     // The pending resume question: the saved position, answered through answerResume.
     std::optional<std::chrono::milliseconds> m_resumeQuestion;
     std::optional<bool> m_resumeAnswer;
+    QList<TrackSheetRow> m_audioSheet;
+    QList<TrackSheetRow> m_subtitleSheet;
+    QList<StreamDetailRow> m_streamDetails;
 };
 
 } // namespace solvanta

@@ -1,6 +1,7 @@
 // The part of the player page's controller that the controls read and press: what is shown, the
 // time labels, seeking, muting, the track sheets, the stream details, full screen and opening the
 // stream in another application.
+#include "app/app_strings_scope.h"
 #include "core/channels/method_channel.h"
 #include "features/player/data/display_wake_lock.h"
 #include "features/player/data/player_retry_policy.h"
@@ -20,17 +21,25 @@ namespace {
 
 const QString windowChannel = QStringLiteral("solvanta/window");
 const QString setFullscreenMethod = QStringLiteral("setFullscreen");
+// How far the arrow keys seek, in milliseconds.
+constexpr int keySeekStep = 10000;
 
-QVariantList trackRows(const QList<PlayerTrack>& tracks, const QString& selected,
-                       TrackLabel (*label)(const PlayerTrack&)) {
-    QVariantList rows;
+QList<TrackSheetRow> sheetRows(const QList<PlayerTrack>& tracks, const QString& selected,
+                               TrackLabel (*label)(const PlayerTrack&)) {
+    QList<TrackSheetRow> rows;
     for (const PlayerTrack& track : tracks) {
-        QVariantMap row = label(track).toVariant();
-        row.insert(QStringLiteral("id"), track.id);
-        row.insert(QStringLiteral("selected"), track.id == selected);
-        rows << row;
+        rows << TrackSheetRow{track.id, track.id == selected, label(track)};
     }
     return rows;
+}
+
+QVariantList shownRows(const QList<TrackSheetRow>& rows) {
+    const AppStrings strings = AppStringsScope::instance().strings();
+    QVariantList shown;
+    for (const TrackSheetRow& row : rows) {
+        shown << row.toVariant(strings);
+    }
+    return shown;
 }
 
 // The codec of the track in use; for "auto" the stream's first track, the one libmpv picks.
@@ -91,6 +100,18 @@ bool PlayerPageController::playing() const {
 
 bool PlayerPageController::muted() const {
     return m_player && m_player->volume() <= 0;
+}
+
+QString PlayerPageController::playPauseKey() const {
+    return playing() ? QStringLiteral("Pause") : QStringLiteral("Abspielen");
+}
+
+QString PlayerPageController::muteKey() const {
+    return muted() ? QStringLiteral("Ton an") : QStringLiteral("Ton aus");
+}
+
+QString PlayerPageController::fullscreenKey() const {
+    return m_fullscreen ? QStringLiteral("Vollbild verlassen") : QStringLiteral("Vollbild");
 }
 
 double PlayerPageController::durationMs() const {
@@ -187,6 +208,34 @@ void PlayerPageController::playPausePressed() {
     m_player->togglePlayPause();
 }
 
+bool PlayerPageController::keyPressed(int key, int modifiers) {
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    switch (key) {
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_Space:
+        togglePlayPause();
+        return true;
+    case Qt::Key_Left:
+        seekRelative(-keySeekStep);
+        return true;
+    case Qt::Key_Right:
+        seekRelative(keySeekStep);
+        return true;
+    case Qt::Key_M:
+        toggleMute();
+        return true;
+    case Qt::Key_F:
+        toggleFullscreen();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void PlayerPageController::updateWakeLock() {
     if (m_wakeLock) {
         m_wakeLock->setKeepAwake(m_player && m_player->isPlaying() && !m_closing && !m_error);
@@ -260,20 +309,26 @@ void PlayerPageController::setFullscreenDetached(bool on) {
 
 // ---- Track sheets -------------------------------------------------------------------------
 
+void PlayerPageController::takeAudioSheetRows() {
+    m_audioSheet = m_player ? sheetRows(audioSheetTracks(m_player->tracks()),
+                                        m_player->selectedTracks().audio, &audioTrackLabel)
+                            : QList<TrackSheetRow>{};
+    emit sheetsChanged();
+}
+
+void PlayerPageController::takeSubtitleSheetRows() {
+    m_subtitleSheet = m_player ? sheetRows(subtitleSheetTracks(m_player->tracks()),
+                                           m_player->selectedTracks().subtitle, &subtitleTrackLabel)
+                               : QList<TrackSheetRow>{};
+    emit sheetsChanged();
+}
+
 QVariantList PlayerPageController::audioSheetRows() const {
-    if (!m_player) {
-        return {};
-    }
-    return trackRows(audioSheetTracks(m_player->tracks()), m_player->selectedTracks().audio,
-                     &audioTrackLabel);
+    return shownRows(m_audioSheet);
 }
 
 QVariantList PlayerPageController::subtitleSheetRows() const {
-    if (!m_player) {
-        return {};
-    }
-    return trackRows(subtitleSheetTracks(m_player->tracks()), m_player->selectedTracks().subtitle,
-                     &subtitleTrackLabel);
+    return shownRows(m_subtitleSheet);
 }
 
 void PlayerPageController::selectAudioTrack(const QString& id) {
@@ -313,7 +368,7 @@ void PlayerPageController::selectSubtitleTrack(const QString& id) {
 
 // ---- Stream details and opening elsewhere -------------------------------------------------
 
-QVariantList PlayerPageController::streamDetailRows() const {
+void PlayerPageController::takeStreamDetails() {
     const auto current = session();
     StreamDetailsInput input;
     input.isLive = current && current->isLive;
@@ -330,11 +385,12 @@ QVariantList PlayerPageController::streamDetailRows() const {
     if (m_error) {
         input.friendlyError = PlayerRetryPolicy::friendlyMessage(*m_error);
     }
-    QVariantList rows;
-    for (const StreamDetailRow& row : solvanta::streamDetailRows(input)) {
-        rows << row.toVariant();
-    }
-    return rows;
+    m_streamDetails = streamDetailRows(input);
+    emit sheetsChanged();
+}
+
+QString PlayerPageController::streamDetailsText() const {
+    return solvanta::streamDetailsText(m_streamDetails, AppStringsScope::instance().strings());
 }
 
 void PlayerPageController::openExternally() {

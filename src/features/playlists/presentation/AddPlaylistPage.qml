@@ -95,11 +95,11 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 14
                     spacing: 12
-                    PlaylistIcon {
+                    AppIcon {
                         Layout.alignment: Qt.AlignTop
                         implicitWidth: 22
                         implicitHeight: 22
-                        name: "info"
+                        name: "playlistInfo"
                         color: AppTheme.dark.primary
                     }
                     Label {
@@ -271,7 +271,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 14
                     spacing: 12
-                    PlaylistIcon {
+                    AppIcon {
                         Layout.alignment: Qt.AlignTop
                         implicitWidth: 22
                         implicitHeight: 22
@@ -325,7 +325,7 @@ Item {
                 PlaylistPageButton {
                     objectName: "save-playlist"
                     highlighted: true
-                    iconName: "save"
+                    iconName: "playlistSave"
                     text: Texts.keyed.text("Speichern")
                     enabled: form.actionsEnabled
                     onClicked: form.save()

@@ -29,7 +29,7 @@ Rectangle {
         anchors.margins: 16
         spacing: 14
 
-        PlaylistIcon {
+        AppIcon {
             Layout.alignment: Qt.AlignTop
             implicitWidth: 30
             implicitHeight: 30
@@ -121,7 +121,7 @@ Rectangle {
         }
         PlaylistToolButton {
             objectName: "retestPlaylist"
-            iconName: "refresh"
+            iconName: "playlistRefresh"
             tip: Texts.keyed.text("Quelle erneut testen")
             onClicked: card.pageModel.retest(card.playlistId, card.active)
         }

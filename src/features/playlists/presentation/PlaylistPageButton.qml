@@ -20,7 +20,7 @@ Button {
             anchors.centerIn: parent
             spacing: 8
             visible: !control.busy
-            PlaylistIcon {
+            AppIcon {
                 visible: control.iconName !== ""
                 name: control.iconName
                 color: control.enabled ? AppTheme.dark.text : AppTheme.dark.secondaryText

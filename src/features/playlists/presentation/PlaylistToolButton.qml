@@ -15,7 +15,7 @@ ToolButton {
     ToolTip.text: tip
     Accessible.name: tip
 
-    contentItem: PlaylistIcon {
+    contentItem: AppIcon {
         name: control.iconName
         color: control.enabled ? control.iconColor : AppTheme.dark.secondaryText
         implicitWidth: 20

@@ -108,7 +108,7 @@ Item {
                 visible: logic.empty
                 spacing: 12
 
-                PlaylistIcon {
+                AppIcon {
                     Layout.alignment: Qt.AlignHCenter
                     implicitWidth: 72
                     implicitHeight: 72

@@ -2,6 +2,7 @@
 
 #include "app/app_strings_scope.h"
 #include "core/app_error.h"
+#include "core/follow_controller.h"
 #include "core/text/credential_masking.h"
 #include "features/playlists/presentation/playlist_texts.h"
 
@@ -29,18 +30,10 @@ PlaylistFormModel::PlaylistFormModel(QObject* parent)
 }
 
 void PlaylistFormModel::setPlaylists(PlaylistsController* playlists) {
-    if (playlists == m_playlists) {
-        return;
+    if (followController(m_playlists, playlists, this, &PlaylistFormModel::initializeForEdit)) {
+        emit playlistsChanged();
+        initializeForEdit();
     }
-    if (m_playlists) {
-        disconnect(m_playlists, nullptr, this, nullptr);
-    }
-    m_playlists = playlists;
-    if (m_playlists) {
-        connect(m_playlists, &PlaylistsController::stateChanged, this, &PlaylistFormModel::initializeForEdit);
-    }
-    emit playlistsChanged();
-    initializeForEdit();
 }
 
 void PlaylistFormModel::setCatalog(CatalogController* catalog) {

@@ -1,6 +1,7 @@
 #include "features/playlists/presentation/playlist_list_model.h"
 
 #include "app/app_strings_scope.h"
+#include "core/follow_controller.h"
 #include "core/text/credential_masking.h"
 #include "features/playlists/presentation/playlist_texts.h"
 
@@ -9,31 +10,19 @@ namespace solvanta {
 PlaylistListModel::PlaylistListModel(QObject* parent)
     : SharedListModel(parent) {
     connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this, [this] {
-        if (rowCount() > 0) {
-            emit dataChanged(index(0), index(rowCount() - 1), {TypeLabelRole, SummaryRole, CountsLineRole});
-        }
+        rowsChanged({TypeLabelRole, SummaryRole, CountsLineRole});
     });
 }
 
 void PlaylistListModel::setPlaylists(PlaylistsController* playlists) {
-    if (playlists == m_controller) {
-        return;
+    if (followController(m_controller, playlists, this, &PlaylistListModel::follow)) {
+        emit playlistsChanged();
+        follow();
     }
-    if (m_controller) {
-        disconnect(m_controller, nullptr, this, nullptr);
-    }
-    m_controller = playlists;
-    if (m_controller) {
-        connect(m_controller, &PlaylistsController::stateChanged, this, &PlaylistListModel::follow);
-    }
-    emit playlistsChanged();
-    follow();
 }
 
 void PlaylistListModel::follow() {
-    if (replaceItems(m_controller ? m_controller->state() : QList<Playlist>())) {
-        emit countChanged();
-    }
+    replaceItems(m_controller ? m_controller->state() : QList<Playlist>());
 }
 
 QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {

@@ -18,7 +18,6 @@ class PlaylistListModel : public SharedListModel<Playlist> {
     QML_ELEMENT
     Q_PROPERTY(solvanta::PlaylistsController* playlists READ playlists WRITE setPlaylists NOTIFY
                    playlistsChanged FINAL)
-    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
     enum Role {
@@ -50,14 +49,12 @@ public:
 
     PlaylistsController* playlists() const { return m_controller; }
     void setPlaylists(PlaylistsController* playlists);
-    int count() const { return int(items().size()); }
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void playlistsChanged();
-    void countChanged();
 
 private:
     void follow();

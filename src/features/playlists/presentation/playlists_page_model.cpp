@@ -1,6 +1,7 @@
 #include "features/playlists/presentation/playlists_page_model.h"
 
 #include "app/app_strings_scope.h"
+#include "core/follow_controller.h"
 #include "core/text/credential_masking.h"
 #include "features/playlists/presentation/playlist_texts.h"
 
@@ -49,33 +50,17 @@ PlaylistsPageModel::PlaylistsPageModel(QObject* parent)
 }
 
 void PlaylistsPageModel::setPlaylists(PlaylistsController* playlists) {
-    if (playlists == m_playlists) {
-        return;
+    if (followController(m_playlists, playlists, this, &PlaylistsPageModel::contentChanged)) {
+        emit playlistsChanged();
+        emit contentChanged();
     }
-    if (m_playlists) {
-        disconnect(m_playlists, nullptr, this, nullptr);
-    }
-    m_playlists = playlists;
-    if (m_playlists) {
-        connect(m_playlists, &PlaylistsController::stateChanged, this, &PlaylistsPageModel::contentChanged);
-    }
-    emit playlistsChanged();
-    emit contentChanged();
 }
 
 void PlaylistsPageModel::setCatalog(CatalogController* catalog) {
-    if (catalog == m_catalog) {
-        return;
+    if (followController(m_catalog, catalog, this, &PlaylistsPageModel::catalogStateChanged)) {
+        emit catalogChanged();
+        emit catalogStateChanged();
     }
-    if (m_catalog) {
-        disconnect(m_catalog, nullptr, this, nullptr);
-    }
-    m_catalog = catalog;
-    if (m_catalog) {
-        connect(m_catalog, &CatalogController::stateChanged, this, &PlaylistsPageModel::catalogStateChanged);
-    }
-    emit catalogChanged();
-    emit catalogStateChanged();
 }
 
 bool PlaylistsPageModel::empty() const {

@@ -21,18 +21,6 @@ const QString kSeriesRoute = QStringLiteral("/series");
 constexpr QRgb kHeroFrom = 0xFF132A43;
 constexpr QRgb kHeroTo = 0xFF123C70;
 
-std::optional<PlaylistType> sourceTypeOf(const PlaylistsController* playlists, const QString& entryId) {
-    if (!playlists) {
-        return std::nullopt;
-    }
-    for (const Playlist& p : playlists->state()) {
-        if (p.enabled() && entryId.startsWith(p.id())) {
-            return p.type();
-        }
-    }
-    return std::nullopt;
-}
-
 QString twoDigits(qint64 n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -52,7 +40,7 @@ SeriesDetailViewModel::SeriesDetailViewModel(QObject* parent)
 }
 
 SeriesDetailViewModel::SeriesDetailViewModel(XtreamSeriesEpisodeService service, QObject* parent)
-    : QObject(parent)
+    : CatalogPageModel(parent)
     , m_service(std::move(service)) {
     connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this,
             &SeriesDetailViewModel::contentChanged);
@@ -89,37 +77,6 @@ void SeriesDetailViewModel::setSeason(const QVariant& season) {
     emit seasonChanged();
 }
 
-void SeriesDetailViewModel::setCatalog(CatalogController* catalog) {
-    if (catalog == m_catalog) {
-        return;
-    }
-    if (m_catalog) {
-        disconnect(m_catalog, nullptr, this, nullptr);
-    }
-    m_catalog = catalog;
-    if (catalog) {
-        connect(catalog, &CatalogController::stateChanged, this, &SeriesDetailViewModel::refresh);
-    }
-    emit inputsChanged();
-    refresh();
-}
-
-void SeriesDetailViewModel::setPreferences(AppPreferencesController* preferences) {
-    if (preferences == m_preferences) {
-        return;
-    }
-    if (m_preferences) {
-        disconnect(m_preferences, nullptr, this, nullptr);
-    }
-    m_preferences = preferences;
-    if (preferences) {
-        connect(preferences, &AppPreferencesController::stateChanged, this,
-                &SeriesDetailViewModel::contentChanged);
-    }
-    emit inputsChanged();
-    emit contentChanged();
-}
-
 void SeriesDetailViewModel::setWindowHeight(qreal height) {
     if (height == m_windowHeight) {
         return;
@@ -132,7 +89,7 @@ void SeriesDetailViewModel::refresh() {
     if (!m_complete) {
         return;
     }
-    std::optional<IptvSeries> series = m_catalog ? m_catalog->seriesById(m_seriesId) : std::nullopt;
+    std::optional<IptvSeries> series = catalog() ? catalog()->seriesById(m_seriesId) : std::nullopt;
     if (series) {
         if (!m_series || m_series->key() != series->key()) {
             setUp(*series);
@@ -249,10 +206,10 @@ QString SeriesDetailViewModel::favoriteId() const {
 
 bool SeriesDetailViewModel::favorite() const {
     if (m_series) {
-        if (!m_preferences) {
+        if (!preferences()) {
             return false;
         }
-        const QStringList& ids = m_preferences->state().favoriteIds();
+        const QStringList& ids = preferences()->state().favoriteIds();
         return std::any_of(m_series->entryIds().cbegin(), m_series->entryIds().cend(),
                            [&](const QString& id) { return ids.contains(id); });
     }
@@ -440,8 +397,8 @@ void SeriesDetailViewModel::playFirst() {
 }
 
 void SeriesDetailViewModel::play(const IptvEpisode& chosen) {
-    auto* navigator = dynamic_cast<Navigator*>(m_navigator.data());
-    if (!navigator || !m_player || !m_series) {
+    auto* navigator = this->navigator();
+    if (!navigator || !player() || !m_series) {
         return;
     }
     // Copies: adding to the history publishes new preferences, which may rebuild this model.
@@ -458,18 +415,18 @@ void SeriesDetailViewModel::play(const IptvEpisode& chosen) {
         }
     }
     const QString selected = QString::number(m_selectedSeason);
-    if (m_preferences) {
-        m_preferences->addHistory(episode.id);
+    if (preferences()) {
+        preferences()->addHistory(episode.id);
     }
-    openPlayer(*navigator, *m_player, episode.entry, PlaybackOrigin::seriesDetails(key, selected),
+    openPlayer(*navigator, *player(), episode.entry, PlaybackOrigin::seriesDetails(key, selected),
                std::move(queue), queueIndex, episode.seasonNumber, int(episode.episodeNumber),
-               std::chrono::microseconds::zero(), sourceTypeOf(m_playlists, episode.entry.id()));
+               std::chrono::microseconds::zero(), sourceTypeOf(episode.entry.id()));
 }
 
 void SeriesDetailViewModel::toggleFavorite() {
     if (m_series) {
-        if (m_preferences) {
-            m_preferences->toggleFavorite(favoriteId());
+        if (preferences()) {
+            preferences()->toggleFavorite(favoriteId());
         }
     } else if (m_demo) {
         SeriesController::instance().toggleFavorite(m_demo->id);
@@ -483,7 +440,7 @@ void SeriesDetailViewModel::selectDemoSeason(int index) {
 }
 
 void SeriesDetailViewModel::back() {
-    if (auto* navigator = dynamic_cast<Navigator*>(m_navigator.data())) {
+    if (auto* navigator = this->navigator()) {
         navigator->go(kSeriesRoute);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/iptv_series.h"
+#include "features/catalog/presentation/catalog_page_model.h"
 #include "features/series/data/demo_series.h"
 #include "features/series/data/xtream_series_episode_service.h"
 
@@ -17,31 +18,19 @@
 
 namespace solvanta {
 
-class AppPreferencesController;
-class CatalogController;
-class PlayerSessionHolder;
-class PlaylistsController;
-
 // Everything the series detail page shows and does. The page names the series key and the season
 // of its route and hands over the application's controllers and router. The model picks the view
 // (a catalog series, else a demonstration series of that id, else not found), loads the seasons of
 // a series that has none of its own from the Xtream server while it lives (a newer series or the
 // model's end drops an older answer), composes every text in the current language and plays an
 // episode with the whole series as the player's queue.
-class SeriesDetailViewModel : public QObject, public QQmlParserStatus {
+class SeriesDetailViewModel : public CatalogPageModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString seriesId READ seriesId WRITE setSeriesId NOTIFY seriesIdChanged FINAL)
     // The route's season number, or undefined.
     Q_PROPERTY(QVariant season READ season WRITE setSeason NOTIFY seasonChanged FINAL)
-    Q_PROPERTY(
-        solvanta::CatalogController* catalog MEMBER m_catalog WRITE setCatalog NOTIFY inputsChanged FINAL)
-    Q_PROPERTY(solvanta::AppPreferencesController* preferences MEMBER m_preferences WRITE setPreferences
-                   NOTIFY inputsChanged FINAL)
-    Q_PROPERTY(solvanta::PlayerSessionHolder* player MEMBER m_player NOTIFY inputsChanged FINAL)
-    Q_PROPERTY(solvanta::PlaylistsController* playlists MEMBER m_playlists NOTIFY inputsChanged FINAL)
-    Q_PROPERTY(QObject* navigator MEMBER m_navigator NOTIFY inputsChanged FINAL)
     Q_PROPERTY(qreal windowHeight READ windowHeight WRITE setWindowHeight NOTIFY layoutChanged FINAL)
 
     // "catalog", "demo" or "notFound".
@@ -104,8 +93,6 @@ public:
     void setSeriesId(const QString& id);
     QVariant season() const { return m_season ? QVariant(*m_season) : QVariant(); }
     void setSeason(const QVariant& season);
-    void setCatalog(CatalogController* catalog);
-    void setPreferences(AppPreferencesController* preferences);
     qreal windowHeight() const { return m_windowHeight; }
     void setWindowHeight(qreal height);
 
@@ -159,9 +146,12 @@ public:
 signals:
     void seriesIdChanged();
     void seasonChanged();
-    void inputsChanged();
     void contentChanged();
     void layoutChanged();
+
+protected:
+    void onCatalogChanged() override { refresh(); }
+    void onPreferencesChanged() override { emit contentChanged(); }
 
 private:
     void refresh();
@@ -177,11 +167,6 @@ private:
     XtreamSeriesEpisodeService m_service;
     QString m_seriesId;
     std::optional<int> m_season;
-    QPointer<CatalogController> m_catalog;
-    QPointer<AppPreferencesController> m_preferences;
-    QPointer<PlayerSessionHolder> m_player;
-    QPointer<PlaylistsController> m_playlists;
-    QPointer<QObject> m_navigator;
     qreal m_windowHeight = 720;
 
     std::optional<IptvSeries> m_series;

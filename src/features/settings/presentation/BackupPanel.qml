@@ -20,29 +20,28 @@ ColumnLayout {
         onStepChanged: panel.showStep()
     }
 
+    // Opens the dialog the model names and closes the others.
     function showStep() {
-        const step = backup.step;
-        if (step === BackupPanelModel.ExportPassword)
-            passwordDialog.openFor(true);
-        else if (step === BackupPanelModel.RestorePassword)
-            passwordDialog.openFor(false);
+        const shown = backup.dialog;
+        if (shown === BackupPanelModel.Password)
+            passwordDialog.openFor(backup.newPassword);
         else if (passwordDialog.opened || passwordDialog.visible)
             passwordDialog.close();
 
-        if (step === BackupPanelModel.ExportFile) {
+        if (shown === BackupPanelModel.SaveFile) {
             saveDialog.currentFolder = backup.startFolder;
             saveDialog.selectedFile = backup.suggestedFile;
             saveDialog.open();
         } else if (saveDialog.visible) {
             saveDialog.close();
         }
-        if (step === BackupPanelModel.RestoreFile) {
+        if (shown === BackupPanelModel.OpenFile) {
             openDialog.currentFolder = backup.startFolder;
             openDialog.open();
         } else if (openDialog.visible) {
             openDialog.close();
         }
-        if (step === BackupPanelModel.Confirm)
+        if (shown === BackupPanelModel.Confirm)
             confirmDialog.openForAnswer();
         else if (confirmDialog.visible)
             confirmDialog.close();

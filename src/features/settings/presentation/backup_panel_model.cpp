@@ -254,6 +254,26 @@ QCoro::Task<void> BackupPanelModel::runStage(QPointer<BackupPanelModel> self, js
     self->finish(staged ? QString() : readErrorKey);
 }
 
+BackupPanelModel::Dialog BackupPanelModel::dialog() const {
+    switch (m_step) {
+    case Step::ExportPassword:
+    case Step::RestorePassword:
+        return Dialog::Password;
+    case Step::ExportFile:
+        return Dialog::SaveFile;
+    case Step::RestoreFile:
+        return Dialog::OpenFile;
+    case Step::Confirm:
+        return Dialog::Confirm;
+    case Step::Idle:
+    case Step::Exporting:
+    case Step::Reading:
+    case Step::Staging:
+        break;
+    }
+    return Dialog::NoDialog;
+}
+
 void BackupPanelModel::setStep(Step step) {
     if (step == m_step) {
         return;

@@ -30,6 +30,10 @@ class BackupPanelModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(Step step READ step NOTIFY stepChanged FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY stepChanged FINAL)
+    // The dialog the current step shows; every other dialog of the panel is closed.
+    Q_PROPERTY(Dialog dialog READ dialog NOTIFY stepChanged FINAL)
+    // Whether the password dialog asks for a new password (export: twice, with the length rule).
+    Q_PROPERTY(bool newPassword READ newPassword NOTIFY stepChanged FINAL)
     Q_PROPERTY(bool restartPending READ restartPending NOTIFY restartPendingChanged FINAL)
     // The key of the transient bar's text, empty while none is shown.
     Q_PROPERTY(QString messageKey READ messageKey NOTIFY messageKeyChanged FINAL)
@@ -62,6 +66,8 @@ public:
         Staging
     };
     Q_ENUM(Step)
+    enum class Dialog { NoDialog, Password, SaveFile, OpenFile, Confirm };
+    Q_ENUM(Dialog)
 
     static constexpr qint64 defaultFileSizeLimit = 16777216;
     static constexpr int defaultMessageDuration = 4000;
@@ -73,6 +79,8 @@ public:
 
     Step step() const { return m_step; }
     bool busy() const { return m_step != Step::Idle; }
+    Dialog dialog() const;
+    bool newPassword() const { return m_step == Step::ExportPassword; }
     bool restartPending() const { return m_restartPending; }
     QString messageKey() const { return m_messageKey; }
     int messageDuration() const { return m_messageDuration; }

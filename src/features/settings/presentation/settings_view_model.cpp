@@ -1,5 +1,6 @@
 #include "features/settings/presentation/settings_view_model.h"
 
+#include "core/follow_controller.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 
 #include <cmath>
@@ -21,19 +22,10 @@ SettingsViewModel::SettingsViewModel(QObject* parent)
 }
 
 void SettingsViewModel::setPreferences(AppPreferencesController* preferences) {
-    if (preferences == m_preferences) {
-        return;
+    if (followController(m_preferences, preferences, this, &SettingsViewModel::stateChanged)) {
+        emit preferencesChanged();
+        emit stateChanged();
     }
-    if (m_preferences) {
-        disconnect(m_preferences, nullptr, this, nullptr);
-    }
-    m_preferences = preferences;
-    if (m_preferences) {
-        connect(m_preferences, &AppPreferencesController::stateChanged, this,
-                &SettingsViewModel::stateChanged);
-    }
-    emit preferencesChanged();
-    emit stateChanged();
 }
 
 QString SettingsViewModel::volumeText(double volume) {

@@ -178,8 +178,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page->player()->position() > 0ms, 10000);
         QQuickItem* button = find("fullscreenButton");
         QVERIFY(button);
+        QCOMPARE(button->property("label").toString(), QStringLiteral("Vollbild"));
         click(button);
         QTRY_VERIFY_WITH_TIMEOUT(page->fullscreen(), 3000);
+        QCOMPARE(button->property("label").toString(), QStringLiteral("Vollbild verlassen"));
         QElapsedTimer shown;
         shown.start();
         QVERIFY(page->controlsVisible());

@@ -1,21 +1,8 @@
-#include "features/playlists/widgets/playlist_icon.h"
+#include "core/widgets/app_icon_paths.h"
 
-#include "core/widgets/app_icon.h"
-
-#include <QPainter>
-
-namespace solvanta {
+namespace solvanta::app_icon_paths {
 
 namespace {
-
-void line(QPainterPath& p, qreal x1, qreal y1, qreal x2, qreal y2) {
-    p.moveTo(x1, y1);
-    p.lineTo(x2, y2);
-}
-
-void circle(QPainterPath& p, qreal cx, qreal cy, qreal r) {
-    p.addEllipse(QPointF(cx, cy), r, r);
-}
 
 void eye(QPainterPath& p) {
     p.moveTo(2.5, 12);
@@ -26,33 +13,7 @@ void eye(QPainterPath& p) {
 
 } // namespace
 
-PlaylistIcon::PlaylistIcon(QQuickItem* parent)
-    : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-    setImplicitSize(24, 24);
-}
-
-void PlaylistIcon::setName(const QString& name) {
-    if (name != m_name) {
-        m_name = name;
-        emit nameChanged();
-        update();
-    }
-}
-
-void PlaylistIcon::setColor(const QColor& color) {
-    if (color != m_color) {
-        m_color = color;
-        emit colorChanged();
-        update();
-    }
-}
-
-QPainterPath PlaylistIcon::iconPath(const QString& name, bool* filled) {
-    QPainterPath p;
-    if (filled) {
-        *filled = false;
-    }
+bool addPlaylistIcon(const QString& name, QPainterPath& p, bool& filled) {
     if (name == QLatin1String("plus")) {
         line(p, 12, 5, 12, 19);
         line(p, 5, 12, 19, 12);
@@ -70,26 +31,18 @@ QPainterPath PlaylistIcon::iconPath(const QString& name, bool* filled) {
         p.lineTo(8, 19.2);
         p.closeSubpath();
         line(p, 13.5, 7.3, 16.7, 10.5);
-    } else if (name == QLatin1String("refresh")) {
+    } else if (name == QLatin1String("playlistRefresh")) {
+        // The re-test button of a playlist card: its circle opens lower on the right than that of
+        // "refresh", under a slanted arrowhead.
         const QRectF box(4.5, 4.5, 15, 15);
         p.arcMoveTo(box, 30);
         p.arcTo(box, 30, 290);
         p.moveTo(19.8, 4.5);
         p.lineTo(19.0, 8.7);
         p.lineTo(14.8, 8.0);
-    } else if (name == QLatin1String("delete")) {
-        line(p, 4, 6.5, 20, 6.5);
-        p.moveTo(9, 6.5);
-        p.lineTo(9.5, 3.5);
-        p.lineTo(14.5, 3.5);
-        p.lineTo(15, 6.5);
-        p.moveTo(6, 6.5);
-        p.lineTo(7, 20.5);
-        p.lineTo(17, 20.5);
-        p.lineTo(18, 6.5);
-        line(p, 10, 10, 10, 17);
-        line(p, 14, 10, 14, 17);
-    } else if (name == QLatin1String("info")) {
+    } else if (name == QLatin1String("playlistInfo")) {
+        // The notice of the playlist form: its dot is a short stroke, a little smaller than the ring
+        // of "info".
         circle(p, 12, 12, 9);
         line(p, 12, 11, 12, 16.5);
         line(p, 12, 7.5, 12, 7.6);
@@ -127,7 +80,8 @@ QPainterPath PlaylistIcon::iconPath(const QString& name, bool* filled) {
         circle(p, 12, 12, 9);
         line(p, 12, 7, 12, 13);
         line(p, 12, 16.5, 12, 16.6);
-    } else if (name == QLatin1String("save")) {
+    } else if (name == QLatin1String("playlistSave")) {
+        // The save button of the playlist form: its corner is cut a little wider than that of "save".
         p.moveTo(4, 4);
         p.lineTo(16.5, 4);
         p.lineTo(20, 7.5);
@@ -137,26 +91,11 @@ QPainterPath PlaylistIcon::iconPath(const QString& name, bool* filled) {
         p.addRect(QRectF(8, 4, 7, 5));
         p.addRect(QRectF(7, 13, 10, 7));
     } else {
-        return AppIcon::iconPath(name, filled);
+        return false;
     }
-    return p;
+    // All of them are stroked.
+    filled = false;
+    return true;
 }
 
-void PlaylistIcon::paint(QPainter* painter) {
-    bool filled = false;
-    const QPainterPath path = iconPath(m_name, &filled);
-    const qreal side = qMin(width(), height());
-    if (path.isEmpty() || side <= 0) {
-        return;
-    }
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->translate((width() - side) / 2, (height() - side) / 2);
-    painter->scale(side / 24.0, side / 24.0);
-    if (filled) {
-        painter->fillPath(path, m_color);
-    } else {
-        painter->strokePath(path, QPen(m_color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    }
-}
-
-} // namespace solvanta
+} // namespace solvanta::app_icon_paths

@@ -1,25 +1,10 @@
-#include "features/player/presentation/player_icon.h"
-
-#include "core/widgets/app_icon.h"
-
-#include <QPainter>
+#include "core/widgets/app_icon_paths.h"
 
 #include <tuple>
 
-namespace solvanta {
+namespace solvanta::app_icon_paths {
 
 namespace {
-
-void line(QPainterPath& p, qreal x1, qreal y1, qreal x2, qreal y2) {
-    p.moveTo(x1, y1);
-    p.lineTo(x2, y2);
-}
-
-void arc(QPainterPath& p, qreal cx, qreal cy, qreal r, qreal start, qreal sweep) {
-    const QRectF box(cx - r, cy - r, 2 * r, 2 * r);
-    p.arcMoveTo(box, start);
-    p.arcTo(box, start, sweep);
-}
 
 void triangle(QPainterPath& p, QPointF a, QPointF b, QPointF c) {
     p.moveTo(a);
@@ -55,43 +40,11 @@ void circularArrow(QPainterPath& p, bool clockwise) {
 
 } // namespace
 
-PlayerIcon::PlayerIcon(QQuickItem* parent)
-    : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-    setImplicitSize(24, 24);
-}
-
-void PlayerIcon::setName(const QString& name) {
-    if (name != m_name) {
-        m_name = name;
-        emit nameChanged();
-        update();
-    }
-}
-
-void PlayerIcon::setColor(const QColor& color) {
-    if (color != m_color) {
-        m_color = color;
-        emit colorChanged();
-        update();
-    }
-}
-
-void PlayerIcon::setMirrored(bool mirrored) {
-    if (mirrored != m_mirrored) {
-        m_mirrored = mirrored;
-        emit mirroredChanged();
-        update();
-    }
-}
-
-QPainterPath PlayerIcon::playerIconPath(const QString& name, bool* filled) {
-    QPainterPath p;
-    bool fill = false;
+bool addPlayerIcon(const QString& name, QPainterPath& p, bool& filled) {
     if (name == QLatin1String("pause")) {
         p.addRect(QRectF(6.5, 5, 4, 14));
         p.addRect(QRectF(13.5, 5, 4, 14));
-        fill = true;
+        filled = true;
     } else if (name == QLatin1String("replay10") || name == QLatin1String("forward10")) {
         circularArrow(p, name == QLatin1String("forward10"));
         // "10" inside the circle.
@@ -101,11 +54,11 @@ QPainterPath PlayerIcon::playerIconPath(const QString& name, bool* filled) {
     } else if (name == QLatin1String("skipPrevious")) {
         triangle(p, {18.5, 5.5}, {8.5, 12}, {18.5, 18.5});
         p.addRect(QRectF(5.5, 5.5, 2, 13));
-        fill = true;
+        filled = true;
     } else if (name == QLatin1String("skipNext")) {
         triangle(p, {5.5, 5.5}, {15.5, 12}, {5.5, 18.5});
         p.addRect(QRectF(16.5, 5.5, 2, 13));
-        fill = true;
+        filled = true;
     } else if (name == QLatin1String("volume")) {
         speaker(p);
         arc(p, 12, 12, 4, -50, 100);
@@ -146,7 +99,8 @@ QPainterPath PlayerIcon::playerIconPath(const QString& name, bool* filled) {
             p.lineTo(x, y);
             p.lineTo(x + 5 * dx, y);
         }
-    } else if (name == QLatin1String("info")) {
+    } else if (name == QLatin1String("playerInfo")) {
+        // The stream details button: its stem is a little longer than that of "info".
         p.addEllipse(QPointF(12, 12), 9, 9);
         line(p, 12, 11, 12, 17);
         p.addEllipse(QPointF(12, 7.8), 0.4, 0.4);
@@ -159,11 +113,6 @@ QPainterPath PlayerIcon::playerIconPath(const QString& name, bool* filled) {
         p.addEllipse(QPointF(12, 12), 9, 9);
         line(p, 12, 7, 12, 13.5);
         p.addEllipse(QPointF(12, 16.8), 0.4, 0.4);
-    } else if (name == QLatin1String("refresh")) {
-        arc(p, 12, 12, 7.5, 60, 300);
-        p.moveTo(19.5, 4.5);
-        p.lineTo(16, 5.6);
-        p.lineTo(18.5, 9);
     } else if (name == QLatin1String("openInNew")) {
         p.moveTo(11, 4.5);
         p.lineTo(4.5, 4.5);
@@ -179,36 +128,9 @@ QPainterPath PlayerIcon::playerIconPath(const QString& name, bool* filled) {
         p.lineTo(10, 17.5);
         p.lineTo(19.5, 7);
     } else {
-        return AppIcon::iconPath(name, filled);
+        return false;
     }
-    if (filled) {
-        *filled = fill;
-    }
-    return p;
+    return true;
 }
 
-void PlayerIcon::paint(QPainter* painter) {
-    bool filled = false;
-    const QPainterPath path = playerIconPath(m_name, &filled);
-    if (path.isEmpty()) {
-        return;
-    }
-    const qreal side = qMin(width(), height());
-    if (side <= 0) {
-        return;
-    }
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->translate((width() - side) / 2, (height() - side) / 2);
-    painter->scale(side / 24.0, side / 24.0);
-    if (m_mirrored) {
-        painter->translate(24, 0);
-        painter->scale(-1, 1);
-    }
-    if (filled) {
-        painter->fillPath(path, m_color);
-    } else {
-        painter->strokePath(path, QPen(m_color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    }
-}
-
-} // namespace solvanta
+} // namespace solvanta::app_icon_paths
