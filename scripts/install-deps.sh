@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Solvanta needs to build, run and test, skipping those present.
+# Installs the Debian 12 packages Solvanta needs to build, run and test, skipping those present
+# (MinGW-w64 and Wine build and test the Win32 units of the Windows program).
 set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config curl clang-format
@@ -11,6 +12,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 libsimdjson-dev libssl-dev libmpv-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri ffmpeg fonts-noto-core
   dbus dbus-x11 gnome-keyring python3 python3-cryptography mpv strace
+  g++-mingw-w64-x86-64-posix wine64
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting of every C++ file, builds Solvanta with warnings
 # as errors, lints every QML module (a warning fails) and runs every test. Tests that need OpenGL
-# run in a virtual X display; the others use the offscreen platform.
+# run in a virtual X display; the others use the offscreen platform. The Win32 units of the Windows
+# program are cross-compiled with MinGW-w64 (build/win) and their tests run under Wine, also in a
+# virtual X display, since Wine needs one for windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,6 +18,11 @@ cmake --build --preset "$preset"
 
 echo "Linting the QML modules"
 cmake --build --preset "$preset" --target all_qmllint
+
+echo "Building the Win32 units with MinGW-w64 and testing them under Wine"
+cmake --preset win >/dev/null
+cmake --build --preset win
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset win
 
 cd "build/$preset"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 -j2 "$@"

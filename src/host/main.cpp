@@ -1,9 +1,12 @@
 #include "app/app_entry.h"
 #include "platform/data_protection_handler.h"
 #include "platform/file_dialog_handler.h"
-#ifndef Q_OS_WIN
-#include "platform/wake_lock_handler.h"
 #include "platform/window_mode_handler.h"
+#ifdef Q_OS_WIN
+#include "host/windows/dark_title_bar.h"
+#include "platform/windows/win32/debug_console.h"
+#else
+#include "platform/wake_lock_handler.h"
 #endif
 
 #include <QGuiApplication>
@@ -29,6 +32,10 @@ void refuseBusAutolaunch() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef Q_OS_WIN
+    // Before anything writes: the console of the parent, or under a debugger one of our own.
+    solvanta::platform::win32::attachDebugConsole();
+#endif
     refuseBusAutolaunch();
     // The video item draws through OpenGL; choose it before any window exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -37,10 +44,13 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setOrganizationName(QStringLiteral("Solvanta"));
     // libmpv refuses to start under a locale whose numbers are not written the C way.
     std::setlocale(LC_NUMERIC, "C");
+#ifdef Q_OS_WIN
+    const solvanta::host::DarkTitleBar darkTitleBar;
+#endif
     solvanta::platform::installDataProtectionHandler();
     solvanta::platform::installFileDialogHandler();
-#ifndef Q_OS_WIN
     solvanta::platform::installWindowModeHandler();
+#ifndef Q_OS_WIN
     solvanta::platform::installWakeLockHandler();
 #endif
     return solvanta::runApplication(app);

@@ -24,7 +24,10 @@ ArtworkCache::ArtworkCache(QObject* parent)
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-ArtworkCache::~ArtworkCache() = default;
+ArtworkCache::~ArtworkCache() {
+    // Ends every running download before the network client goes; they end without storing.
+    m_stopper.stop();
+}
 
 ArtworkCache& ArtworkCache::instance() {
     // Lives until the process ends: downloads still running at exit are simply dropped.
@@ -82,9 +85,12 @@ void ArtworkCache::startWaiting(const QString& server) {
 QCoro::Task<void> ArtworkCache::download(QString address, QString server) {
     std::optional<QByteArray> bytes;
     try {
-        bytes = co_await artwork::load(*m_network, address, m_limits);
+        bytes = co_await artwork::load(*m_network, address, m_limits, &m_stopper);
     } catch (...) {
         bytes.reset(); // any failure shows the placeholder
+    }
+    if (m_stopper.stopped()) {
+        co_return; // the cache is going
     }
     store(address, std::move(bytes));
     --m_servers[server].running;

@@ -47,7 +47,8 @@ private:
 // the time limits of a download only run while it is really under way. The others wait, and the
 // one asked for last starts first: when a grid scrolls fast, the tiles now on screen are not queued
 // behind the hundreds it passed. A waiting download that no display wants any more (its tile left
-// the screen) is dropped without a request. A download that has started runs to its end.
+// the screen) is dropped without a request. A download that has started runs to its end, or until
+// the cache goes: its destruction ends the running downloads at once, without a result.
 //
 // Downloads run on the UI thread through one network client; the image decoder reads the bytes on
 // its own threads through `bytes`.
@@ -103,6 +104,7 @@ private:
     void evictOverBound();
 
     std::unique_ptr<QNetworkAccessManager> m_network;
+    artwork::Stopper m_stopper;
     artwork::Limits m_limits;
     QHash<QString, Wanted> m_entries;
     QHash<QString, Server> m_servers;

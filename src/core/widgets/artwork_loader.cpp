@@ -22,13 +22,18 @@ namespace {
 //
 // Wake-ups are delivered queued and at most one at a time: the reply often reports several
 // things within one emission (bytes and end), and a coroutine must neither resume inside the
-// reply's own signal nor be resumed twice.
+// reply's own signal nor be resumed twice. Only a stop resumes it at once: a stop never comes from
+// inside the reply's signals, and its caller counts on the download having ended when it returns.
 class ReplyWaker : public QObject {
 public:
-    explicit ReplyWaker(QNetworkReply* reply) {
+    ReplyWaker(QNetworkReply* reply, const Stopper* stopper)
+        : m_reply(reply) {
         connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWaker::wake);
         connect(reply, &QNetworkReply::readyRead, this, &ReplyWaker::wake);
         connect(reply, &QNetworkReply::finished, this, &ReplyWaker::wake);
+        if (stopper) {
+            connect(stopper, &Stopper::stopping, this, &ReplyWaker::stop);
+        }
     }
 
     // Suspends the reading coroutine until the reply has news.
@@ -44,22 +49,39 @@ public:
 
 private:
     void wake() {
-        if (!m_waiter) {
+        if (!m_waiter || m_wakePosted) {
             return;
         }
-        const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr);
+        m_wakePosted = true;
         // The waker lives in the waiting coroutine's frame, which cannot end while it waits.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self = QPointer<ReplyWaker>(this), waiter] {
+            [self = QPointer<ReplyWaker>(this)] {
                 if (self) {
-                    waiter.resume();
+                    self->resumeWaiter();
                 }
             },
             Qt::QueuedConnection);
     }
 
+    // The reply ends as aborted, which every reading loop takes as its end.
+    void stop() {
+        if (!m_reply->isFinished()) {
+            m_reply->abort();
+        }
+        resumeWaiter();
+    }
+
+    void resumeWaiter() {
+        m_wakePosted = false;
+        if (const std::coroutine_handle<> waiter = std::exchange(m_waiter, nullptr)) {
+            waiter.resume();
+        }
+    }
+
+    QNetworkReply* m_reply;
     std::coroutine_handle<> m_waiter;
+    bool m_wakePosted = false;
 };
 
 // The time limits of one request: the head limit is also the longest silence in the body, so a
@@ -151,12 +173,21 @@ void applyHeaders(QNetworkRequest& request, const QUrl& address) {
         "referer", (address.scheme() + QStringLiteral("://") + address.host() + QLatin1Char('/')).toUtf8());
 }
 
-QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QString address, Limits limits) {
+void Stopper::stop() {
+    m_stopped = true;
+    emit stopping();
+}
+
+QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QString address, Limits limits,
+                                             const Stopper* stopper) {
     QUrl current(address);
     if (!current.isValid() || current.scheme().isEmpty() || current.host().isEmpty()) {
         co_return std::nullopt;
     }
     for (int request = 0; request < limits.maxRequests; ++request) {
+        if (stopper && stopper->stopped()) {
+            co_return std::nullopt;
+        }
         QNetworkRequest get(current);
         applyHeaders(get, current);
         get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -164,7 +195,7 @@ QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QSt
         // Bounds what the network layer holds ahead of this reader.
         reply->setReadBufferSize(1024 * 1024);
         new ReplyWatch(reply.get(), replyLimits(limits));
-        ReplyWaker waker(reply.get());
+        ReplyWaker waker(reply.get(), stopper);
 
         while (statusOf(*reply) == 0 && !reply->isFinished()) {
             co_await waker.next();
@@ -199,15 +230,16 @@ QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QSt
     co_return std::nullopt; // the last answer was one more redirect
 }
 
-QCoro::Task<std::optional<QByteArray>> load(QNetworkAccessManager& network, QString address, Limits limits) {
-    if (std::optional<QByteArray> bytes = co_await fetch(network, address, limits)) {
+QCoro::Task<std::optional<QByteArray>> load(QNetworkAccessManager& network, QString address, Limits limits,
+                                            const Stopper* stopper) {
+    if (std::optional<QByteArray> bytes = co_await fetch(network, address, limits, stopper)) {
         co_return bytes;
     }
     const std::optional<QString> other = otherSchemeAddress(address);
     if (!other) {
         co_return std::nullopt;
     }
-    co_return co_await fetch(network, *other, limits);
+    co_return co_await fetch(network, *other, limits, stopper);
 }
 
 } // namespace solvanta::artwork

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -29,6 +30,24 @@ struct Limits {
     qint64 maxBodyBytes = 8 * 1024 * 1024;
 };
 
+// Ends the downloads started with it. The owner of a network client stops its downloads before
+// the client goes: a download left waiting on a reply that is gone would never end, and would keep
+// its buffers for the rest of the run.
+class Stopper : public QObject {
+    Q_OBJECT
+public:
+    // Aborts the request of every running download, which then ends with nothing before this
+    // returns. A download started with it afterwards ends at once, without a request.
+    void stop();
+    bool stopped() const { return m_stopped; }
+
+signals:
+    void stopping();
+
+private:
+    bool m_stopped = false;
+};
+
 // The address of an image as playlists write it, made requestable: trimmed, "\/" read as "/",
 // blanks as "%20", "//host/..." as http. Only "http://" and "https://" (lower case) addresses are
 // used; anything else gives nothing.
@@ -40,10 +59,13 @@ std::optional<QString> otherSchemeAddress(const QString& address);
 // Browser-like request headers for an image address (user agent, accept, language, referer).
 void applyHeaders(QNetworkRequest& request, const QUrl& address);
 
-// One download with manual redirects under the limits; nothing on any failure.
-QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QString address, Limits limits);
+// One download with manual redirects under the limits; nothing on any failure or once `stopper`
+// (when given) has stopped.
+QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QString address, Limits limits,
+                                             const Stopper* stopper = nullptr);
 
 // `fetch`, then once more with the other scheme when the first try gave nothing.
-QCoro::Task<std::optional<QByteArray>> load(QNetworkAccessManager& network, QString address, Limits limits);
+QCoro::Task<std::optional<QByteArray>> load(QNetworkAccessManager& network, QString address, Limits limits,
+                                            const Stopper* stopper = nullptr);
 
 } // namespace solvanta::artwork

@@ -1,8 +1,8 @@
 #include "platform/window_mode_handler.h"
 
 #include "core/channels/method_channel.h"
+#include "platform/main_window_lookup.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
 
@@ -17,18 +17,6 @@ struct WindowModeState {
     QWindow::Visibility visibility = QWindow::Windowed;
     QRect geometry;
 };
-
-QWindow* defaultMainWindow() {
-    if (QWindow* focused = QGuiApplication::focusWindow()) {
-        return focused->parent() == nullptr ? focused : focused->parent();
-    }
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 

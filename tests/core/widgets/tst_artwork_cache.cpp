@@ -3,8 +3,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace solvanta;
@@ -140,6 +142,25 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(m_server->requestCount(), ArtworkCache::parallelPerServer + 6);
         QCOMPARE(m_cache->downloadsStarted(), ArtworkCache::parallelPerServer + 6);
+    }
+
+    // Going with downloads running and waiting: the running ones end with it, and nothing more is
+    // requested afterwards.
+    void destructionStopsItsDownloads() {
+        const HttpResponse slow = HttpResponse::ok(pngBytes(Qt::cyan), "image/png").withHeaderDelay(600);
+        QList<QPointer<ArtworkEntry>> entries;
+        for (int i = 0; i <= ArtworkCache::parallelPerServer; ++i) {
+            const QByteArray path = "/slow/" + QByteArray::number(i) + ".png";
+            m_server->setRoute(path, slow);
+            entries << m_cache->acquire(address(path));
+        }
+        QVERIFY(m_server->waitForRequests(ArtworkCache::parallelPerServer));
+        QCOMPARE(entries.first()->state(), ArtworkEntry::State::Pending);
+
+        m_cache.reset();
+        QVERIFY(std::all_of(entries.begin(), entries.end(), [](const auto& e) { return e.isNull(); }));
+        QTest::qWait(1000); // past the answers of the running ones
+        QCOMPARE(m_server->requestCount(), ArtworkCache::parallelPerServer);
     }
 };
 

@@ -345,6 +345,43 @@ private slots:
         QTRY_COMPARE(m_server->connectionCount(), connections + 2);
     }
 
+    // A stop ends a running download before it returns, wherever the download waits, and with
+    // nothing: no try over the other scheme, and no request from a download started after it.
+    void stopEndsRunningDownloadsAtOnce_data() {
+        QTest::addColumn<QString>("waitingFor");
+        QTest::newRow("the head") << "head";
+        QTest::newRow("the body") << "body";
+    }
+    void stopEndsRunningDownloadsAtOnce() {
+        QFETCH(QString, waitingFor);
+        if (waitingFor == QLatin1String("head")) {
+            m_server->setRoute("/slow.png", png().withHeaderDelay(5000));
+        } else {
+            m_server->setRoute("/slow.png",
+                               HttpResponse::ok(QByteArray(4000, 'x'), "image/png").withSlowBody(1000, 5000));
+        }
+        artwork::Stopper stopper;
+        TaskRun<std::optional<QByteArray>> run(
+            artwork::load(m_network, address(QStringLiteral("/slow.png")), m_limits, &stopper));
+        QVERIFY(m_server->waitForRequests(1));
+        if (waitingFor == QLatin1String("body")) {
+            QTest::qWait(300); // the head and the first bytes have arrived
+        }
+        QVERIFY(!run.finished());
+        const int connections = m_server->connectionCount();
+
+        stopper.stop();
+        QVERIFY(run.finished());
+        QVERIFY(!run.take());
+        TaskRun<std::optional<QByteArray>> later(
+            artwork::load(m_network, address(QStringLiteral("/slow.png")), m_limits, &stopper));
+        QVERIFY(later.finished());
+        QVERIFY(!later.take());
+        QTest::qWait(300);
+        QCOMPARE(m_server->requestCount(), 1);
+        QCOMPARE(m_server->connectionCount(), connections);
+    }
+
     // Three times as many addresses on one server as run at once: the later ones wait in the
     // cache without their open limit running, so none of them fails for having waited.
     void manyAddressesOnOneServerWaitTheirTurn() {
