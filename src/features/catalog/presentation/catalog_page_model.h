@@ -21,6 +21,8 @@ class PlaylistsController;
 // catalog, preferences, playlists and player, and the router. Any of them may be swapped or
 // missing; a swap tells QML through inputsChanged and the page through the matching hook, which
 // also runs whenever the controller's own state changes. The page keeps only its own rules.
+// Subclasses name this base with its namespace: Qt 6.4's type registrar drops an unqualified base,
+// and the QML tools then know none of these properties.
 class CatalogPageModel : public QObject {
     Q_OBJECT
     QML_ANONYMOUS

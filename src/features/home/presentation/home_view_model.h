@@ -24,7 +24,7 @@ class PlaybackDataController;
 // event loop count once); every movie, series and channel is scored once per computation. Typing
 // in the search only filters the last ranking again. A result that arrives after a newer change
 // was made is dropped. The search lives and dies with the model, so every visit starts empty.
-class HomeViewModel : public CatalogPageModel {
+class HomeViewModel : public solvanta::CatalogPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(solvanta::PlaybackDataController* playbackData MEMBER m_playbackData WRITE setPlaybackData

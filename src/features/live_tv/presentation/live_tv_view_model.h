@@ -34,7 +34,7 @@ class PlaybackDataController;
 //
 // It owns the page's preview, which it disposes when it goes (leaving the page): the preview's watch
 // time then goes to the channel selected at that moment.
-class LiveTvViewModel : public CatalogPageModel {
+class LiveTvViewModel : public solvanta::CatalogPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(solvanta::PlaybackDataController* playbackData READ playbackData WRITE setPlaybackData NOTIFY

@@ -21,7 +21,7 @@ namespace solvanta {
 //
 // It follows the catalog's movie list, the favorites and the demonstration favorites, and tells QML
 // of a change only when what it shows changed.
-class MovieDetailViewModel : public CatalogPageModel {
+class MovieDetailViewModel : public solvanta::CatalogPageModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString movieId READ movieId WRITE setMovieId NOTIFY movieIdChanged FINAL)

@@ -24,7 +24,7 @@ namespace solvanta {
 // a series that has none of its own from the Xtream server while it lives (a newer series or the
 // model's end drops an older answer), composes every text in the current language and plays an
 // episode with the whole series as the player's queue.
-class SeriesDetailViewModel : public CatalogPageModel, public QQmlParserStatus {
+class SeriesDetailViewModel : public solvanta::CatalogPageModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
