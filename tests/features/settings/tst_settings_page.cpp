@@ -318,7 +318,7 @@ private slots:
         const QString target = QDir(m_files->path()).filePath(QStringLiteral("export.svbackup"));
         QVERIFY(enterExportPassword(goodPassword));
         QTRY_COMPARE(m_page->panel()->step(), Step::ExportFile);
-        QCOMPARE(m_page->panel()->dialog(), BackupPanelModel::Dialog::SaveFile);
+        QCOMPARE(m_page->panel()->dialog(), BackupPanelModel::Dialog::SaveFileDialog);
         QCOMPARE(m_page->panel()->suggestedFileName(), BackupPanelModel::fileNameFor(QDate::currentDate()));
         QCOMPARE(BackupPanelModel::fileNameFor(QDate(2026, 3, 5)),
                  QStringLiteral("Solvanta-2026-03-05.svbackup"));

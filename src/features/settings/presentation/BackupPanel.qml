@@ -23,25 +23,25 @@ ColumnLayout {
     // Opens the dialog the model names and closes the others.
     function showStep() {
         const shown = backup.dialog;
-        if (shown === BackupPanelModel.Password)
+        if (shown === BackupPanelModel.PasswordDialog)
             passwordDialog.openFor(backup.newPassword);
         else if (passwordDialog.opened || passwordDialog.visible)
             passwordDialog.close();
 
-        if (shown === BackupPanelModel.SaveFile) {
+        if (shown === BackupPanelModel.SaveFileDialog) {
             saveDialog.currentFolder = backup.startFolder;
             saveDialog.selectedFile = backup.suggestedFile;
             saveDialog.open();
         } else if (saveDialog.visible) {
             saveDialog.close();
         }
-        if (shown === BackupPanelModel.OpenFile) {
+        if (shown === BackupPanelModel.OpenFileDialog) {
             openDialog.currentFolder = backup.startFolder;
             openDialog.open();
         } else if (openDialog.visible) {
             openDialog.close();
         }
-        if (shown === BackupPanelModel.Confirm)
+        if (shown === BackupPanelModel.ConfirmDialog)
             confirmDialog.openForAnswer();
         else if (confirmDialog.visible)
             confirmDialog.close();

@@ -258,13 +258,13 @@ BackupPanelModel::Dialog BackupPanelModel::dialog() const {
     switch (m_step) {
     case Step::ExportPassword:
     case Step::RestorePassword:
-        return Dialog::Password;
+        return Dialog::PasswordDialog;
     case Step::ExportFile:
-        return Dialog::SaveFile;
+        return Dialog::SaveFileDialog;
     case Step::RestoreFile:
-        return Dialog::OpenFile;
+        return Dialog::OpenFileDialog;
     case Step::Confirm:
-        return Dialog::Confirm;
+        return Dialog::ConfirmDialog;
     case Step::Idle:
     case Step::Exporting:
     case Step::Reading:

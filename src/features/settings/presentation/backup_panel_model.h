@@ -66,7 +66,8 @@ public:
         Staging
     };
     Q_ENUM(Step)
-    enum class Dialog { NoDialog, Password, SaveFile, OpenFile, Confirm };
+    // Named apart from the steps: QML also knows enum values unscoped, and "Confirm" would clash.
+    enum class Dialog { NoDialog, PasswordDialog, SaveFileDialog, OpenFileDialog, ConfirmDialog };
     Q_ENUM(Dialog)
 
     static constexpr qint64 defaultFileSizeLimit = 16777216;
