@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFutureWatcher>
+#include <QObject>
 #include <QThreadPool>
 #include <QUnhandledException>
 #include <QtConcurrent/QtConcurrentRun>
@@ -9,6 +11,7 @@
 
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace solvanta {
@@ -28,6 +31,24 @@ template <typename F> auto runOnWorker(F work) -> QCoro::Task<decltype(work())> 
         }
         throw;
     }
+}
+
+// Runs `work` on a background worker and hands its result to `deliver` on the owner's thread, for
+// owners that keep no coroutine running; nothing is delivered once the owner is gone. Whether the
+// result is still wanted is the owner's to decide in `deliver`.
+template <typename Work, typename Deliver> void runOnWorkerThen(QObject* owner, Work work, Deliver deliver) {
+    using Result = decltype(work());
+    auto* watcher = new QFutureWatcher<Result>(owner);
+    QObject::connect(watcher, &QFutureWatcher<Result>::finished, owner,
+                     [watcher, deliver = std::move(deliver)]() mutable {
+                         watcher->deleteLater();
+                         if constexpr (std::is_void_v<Result>) {
+                             deliver();
+                         } else {
+                             deliver(watcher->result());
+                         }
+                     });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 // Hands the last reference to a large value to a background worker, which frees it there: freeing a

@@ -2,11 +2,10 @@
 
 #include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
+#include "core/worker.h"
 
-#include <QFutureWatcher>
 #include <QSet>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace solvanta {
 
@@ -328,12 +327,8 @@ void ContentLibraryViewModel::compute() {
     outcome->historyLabel = m_historyLabel;
 
     const quint64 generation = m_generation;
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, generation, outcome] {
-        watcher->deleteLater();
-        apply(generation, outcome);
-    });
-    watcher->setFuture(QtConcurrent::run([outcome] { outcome->run(); }));
+    runOnWorkerThen(
+        this, [outcome] { outcome->run(); }, [this, generation, outcome] { apply(generation, outcome); });
 }
 
 void ContentLibraryViewModel::apply(quint64 generation, const std::shared_ptr<Outcome>& outcome) {

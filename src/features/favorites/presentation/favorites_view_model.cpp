@@ -2,11 +2,10 @@
 
 #include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
+#include "core/worker.h"
 #include "features/player/presentation/player_navigation.h"
 
-#include <QFutureWatcher>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace solvanta {
 
@@ -86,18 +85,17 @@ void FavoritesViewModel::schedule() {
 void FavoritesViewModel::compute() {
     m_scheduled = false;
     const quint64 generation = m_generation;
-    auto* watcher = new QFutureWatcher<QList<IptvEntry>>(this);
-    connect(watcher, &QFutureWatcher<QList<IptvEntry>>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
+    auto work = [entries = m_sourceEntries, ids = m_favoriteIds] {
+        return favoriteEntries(entries, ids);
+    };
+    runOnWorkerThen(this, std::move(work), [this, generation](QList<IptvEntry> favorites) {
         if (generation != m_generation) {
             return;
         }
-        m_entries->show(watcher->result());
+        m_entries->show(std::move(favorites));
         m_ready = true;
         emit resultChanged();
     });
-    watcher->setFuture(
-        QtConcurrent::run(&FavoritesViewModel::favoriteEntries, m_sourceEntries, m_favoriteIds));
 }
 
 void FavoritesViewModel::play(int row) {

@@ -2,6 +2,7 @@
 
 #include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
+#include "core/worker.h"
 #include "features/catalog/presentation/catalog_controller.h"
 #include "features/player/presentation/playback_data_controller.h"
 #include "features/player/presentation/player_navigation.h"
@@ -9,9 +10,7 @@
 #include "features/playlists/presentation/playlists_controller.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 
-#include <QFutureWatcher>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace solvanta {
 
@@ -340,12 +339,8 @@ void LiveTvViewModel::compute() {
     outcome->historyLabel = m_historyLabel;
 
     const quint64 generation = m_generation;
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, generation, outcome] {
-        watcher->deleteLater();
-        apply(generation, outcome);
-    });
-    watcher->setFuture(QtConcurrent::run([outcome] { outcome->run(); }));
+    runOnWorkerThen(
+        this, [outcome] { outcome->run(); }, [this, generation, outcome] { apply(generation, outcome); });
 }
 
 void LiveTvViewModel::apply(quint64 generation, const std::shared_ptr<Outcome>& outcome) {
