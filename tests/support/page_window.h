@@ -26,6 +26,11 @@ public:
     void close();
 
     QQuickWindow* window() const { return m_window.get(); }
+    // The view model of the window's page: the window's "page" property and its "viewModel".
+    template <typename T> T* viewModel() const {
+        QObject* page = m_window ? m_window->property("page").value<QObject*>() : nullptr;
+        return page ? page->property("viewModel").value<T*>() : nullptr;
+    }
     // Every item of the scene, popups included, depth first.
     QList<QQuickItem*> items() const;
     // The first visible item with that name, or null.

@@ -68,13 +68,7 @@ class ContentLibraryPageTest : public QObject {
     std::unique_ptr<test::LoopbackHttpServer> m_server;
     test::PageWindow m_page;
 
-    ContentLibraryViewModel* model() const {
-        return m_page.window()
-            ->property("page")
-            .value<QObject*>()
-            ->property("viewModel")
-            .value<ContentLibraryViewModel*>();
-    }
+    ContentLibraryViewModel* model() const { return m_page.viewModel<ContentLibraryViewModel>(); }
     bool open(const QString& type, int width = 1280, const QString& language = QStringLiteral("de")) {
         if (!m_page.open(windowQml,
                          {{QStringLiteral("contentType"), type}, {QStringLiteral("language"), language}})) {

@@ -42,13 +42,7 @@ class FavoritesPageTest : public QObject {
     std::unique_ptr<test::TempDataDir> m_dir;
     test::PageWindow m_page;
 
-    FavoritesViewModel* model() const {
-        return m_page.window()
-            ->property("page")
-            .value<QObject*>()
-            ->property("viewModel")
-            .value<FavoritesViewModel*>();
-    }
+    FavoritesViewModel* model() const { return m_page.viewModel<FavoritesViewModel>(); }
     QStringList shownIds() const {
         QStringList out;
         const LibraryEntryListModel* m = model()->entries();

@@ -72,13 +72,7 @@ class TestLiveTvPage : public QObject {
     std::unique_ptr<test::TempDataDir> m_dir;
     test::PageWindow m_page;
 
-    LiveTvViewModel* model() const {
-        return m_page.window()
-            ->property("page")
-            .value<QObject*>()
-            ->property("viewModel")
-            .value<LiveTvViewModel*>();
-    }
+    LiveTvViewModel* model() const { return m_page.viewModel<LiveTvViewModel>(); }
     LivePreviewController* preview() const { return model()->preview(); }
     // Opens the page and waits until it has looked at the last live channel.
     bool open() {
