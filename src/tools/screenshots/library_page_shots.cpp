@@ -1,5 +1,7 @@
 #include "library_page_shots.h"
 
+#include "app_window_qml.h"
+
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "features/home/presentation/home_view_model.h"
@@ -19,21 +21,6 @@
 namespace solvanta::screenshots {
 
 namespace {
-
-const char* windowQml = R"(
-import QtQuick
-import Solvanta
-
-Window {
-    property alias app: app
-    visible: true
-    color: AppTheme.dark.pageBackground
-    IptvApp {
-        id: app
-        anchors.fill: parent
-    }
-}
-)";
 
 enum class Page { Home, Movie, Series };
 
@@ -88,7 +75,7 @@ int renderLibraryPageShots(QQmlEngine& engine, const QDir& out) {
     int failures = 0;
     for (const Shot& shot : shots) {
         QQmlComponent component(&engine);
-        component.setData(windowQml, QUrl(QStringLiteral("qrc:/screenshots/LibraryWindow.qml")));
+        component.setData(appWindowQml, QUrl(QStringLiteral("qrc:/screenshots/LibraryWindow.qml")));
         std::unique_ptr<QObject> root(component.create());
         auto* window = qobject_cast<QQuickWindow*>(root.get());
         if (!window) {

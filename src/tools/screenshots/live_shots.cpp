@@ -1,5 +1,7 @@
 #include "live_shots.h"
 
+#include "app_window_qml.h"
+
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "features/live_tv/presentation/live_preview_controller.h"
@@ -15,25 +17,6 @@
 
 namespace solvanta::screenshots {
 
-namespace {
-
-const char* windowQml = R"(
-import QtQuick
-import Solvanta
-
-Window {
-    property alias app: app
-    visible: true
-    color: AppTheme.dark.pageBackground
-    IptvApp {
-        id: app
-        anchors.fill: parent
-    }
-}
-)";
-
-} // namespace
-
 int renderLiveShots(QQmlEngine& engine, const QDir& out) {
     MpvPlayerSettings settings;
     settings.video = playerVideoConfiguration(false);
@@ -46,16 +29,15 @@ int renderLiveShots(QQmlEngine& engine, const QDir& out) {
         const char* language;
         const char* name;
     } shots[] = {
-        {1280, 720, "de", "live-de-1280x720.png"},
-        {1280, 720, "ar", "live-ar-1280x720.png"},
-        {1920, 1080, "de", "live-de-1920x1080.png"},
-        {1920, 1080, "ar", "live-ar-1920x1080.png"},
+        {1280, 720, "de", "live-de-1280x720.png"},   {1280, 720, "ar", "live-ar-1280x720.png"},
+        {1920, 1080, "de", "live-de-1920x1080.png"}, {1920, 1080, "ar", "live-ar-1920x1080.png"},
+        {900, 720, "de", "live-de-900x720.png"},     {900, 720, "ar", "live-ar-900x720.png"},
     };
     int failures = 0;
     for (const auto& shot : shots) {
         AppRouter::instance().go(QStringLiteral("/live"));
         QQmlComponent component(&engine);
-        component.setData(windowQml, QUrl(QStringLiteral("qrc:/screenshots/LiveWindow.qml")));
+        component.setData(appWindowQml, QUrl(QStringLiteral("qrc:/screenshots/LiveWindow.qml")));
         std::unique_ptr<QObject> root(component.create());
         auto* window = qobject_cast<QQuickWindow*>(root.get());
         if (!window) {

@@ -4,6 +4,7 @@
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "app_window_qml.h"
 #include "core/json/json_reader.h"
 #include "core/run_to_end.h"
 #include "features/playlists/data/playlist_store.h"
@@ -36,21 +37,6 @@
 #include <memory>
 
 namespace {
-
-const char* windowQml = R"(
-import QtQuick
-import Solvanta
-
-Window {
-    property alias app: app
-    visible: true
-    color: AppTheme.dark.pageBackground
-    IptvApp {
-        id: app
-        anchors.fill: parent
-    }
-}
-)";
 
 // Playlists to show on the list beside the fixture's: one verified account and one source whose
 // test failed.
@@ -264,7 +250,8 @@ int main(int argc, char* argv[]) {
     WorkerGate gate;
     for (const Shot& shot : shots) {
         QQmlComponent component(&engine);
-        component.setData(windowQml, QUrl(QStringLiteral("qrc:/screenshots/Window.qml")));
+        component.setData(solvanta::screenshots::appWindowQml,
+                          QUrl(QStringLiteral("qrc:/screenshots/Window.qml")));
         std::unique_ptr<QObject> root(component.create());
         auto* window = qobject_cast<QQuickWindow*>(root.get());
         if (!window) {
