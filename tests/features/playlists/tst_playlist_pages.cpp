@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTest>
 
@@ -187,6 +188,8 @@ private slots:
         m_engine->addImportPath(QStringLiteral("qrc:/"));
     }
     void init() {
+        // A binding loop means a layout computed twice with different results: a fault of the page.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop detected")));
         setPlaylists({});
         m_server->clearRequests();
     }
