@@ -473,22 +473,45 @@ void XmltvReader::readProgramme(QByteArrayView element) {
     m_builder->add(slotOf(channelId), record);
 }
 
-std::shared_ptr<const GuideIndex> XmltvReader::finish() {
+void XmltvReader::endDocument() {
+    m_documentEnded = true;
     if (!m_head.isEmpty()) {
         m_started = true;
         feedXml(std::exchange(m_head, {}));
     }
-    if (m_stage == Stage::Prolog) {
+    const Stage stage = std::exchange(m_stage, Stage::Prolog);
+    const bool inflated = !m_inflater || m_inflater->complete();
+    const QByteArray rest = std::exchange(m_buffer, {}).sliced(m_pos);
+    m_pos = 0;
+    m_started = false;
+    m_inflater.reset();
+    m_unpacked = 0;
+    if (stage == Stage::Prolog) {
         throw notXmltv();
     }
-    if (m_stage == Stage::Root || (m_inflater && !m_inflater->complete())) {
+    if (stage == Stage::Root || !inflated) {
         m_truncated = true;
-        if (QByteArrayView(m_buffer).sliced(m_pos).contains("<programme")) {
+        if (rest.contains("<programme")) {
             ++m_skipped;
         }
     }
+}
+
+void XmltvReader::abandonDocument() {
+    m_head.clear();
+    m_stage = Stage::Prolog;
     m_buffer = {};
     m_pos = 0;
+    m_started = false;
+    m_inflater.reset();
+    m_unpacked = 0;
+    m_documentEnded = true;
+}
+
+std::shared_ptr<const GuideIndex> XmltvReader::finish() {
+    if (m_started || !m_head.isEmpty() || m_stage != Stage::Prolog || !m_documentEnded) {
+        endDocument();
+    }
     const QList<GuideChannelMatcher::Assignment> assignments = m_matcher->assignments();
     for (const GuideChannelMatcher::Assignment& assignment : assignments) {
         m_builder->mapEntry(assignment.entryId, slotOf(assignment.channelId));

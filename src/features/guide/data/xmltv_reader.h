@@ -46,7 +46,12 @@ public:
 
     // Throws AppError (format) for damaged gzip data, a text that is not XMLTV, or too much text.
     void feed(QByteArrayView bytes);
-    // Throws AppError (format) when no XMLTV document began.
+    // Ends the current document so that another guide's bytes may follow; their programmes join
+    // this one's. Throws AppError (format) when no XMLTV document began.
+    void endDocument();
+    // Drops the rest of a document whose reading failed, keeping what earlier ones gave.
+    void abandonDocument();
+    // Ends the last document and builds the index.
     std::shared_ptr<const GuideIndex> finish();
 
     bool truncated() const { return m_truncated; }
@@ -82,6 +87,8 @@ private:
     qint64 m_unpacked = 0;
     int m_skipped = 0;
     bool m_truncated = false;
+    // Some document was ended; finish() then need not end an empty one.
+    bool m_documentEnded = false;
     QHash<QByteArray, quint32> m_slots;
 };
 
