@@ -22,6 +22,7 @@ Item {
         title: Texts.liveTv
         favoritesLabel: Texts.favorites
         historyLabel: Texts.recentlyWatched
+        pageWidth: page.width
     }
 
     MediaCategorySidebar {
@@ -30,7 +31,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: parent.left
-        width: 270
+        width: live.sidebarWidth
         title: live.title
         categories: live.categories
         sortChips: Component {
@@ -50,7 +51,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: sidebar.right
-        width: 390
+        width: live.channelColumnWidth
         spacing: 10
 
         SearchField {
@@ -167,5 +168,6 @@ Item {
         anchors.left: divider.right
         anchors.right: parent.right
         controller: live.preview
+        stackedTitle: live.stackedPreviewTitle
     }
 }

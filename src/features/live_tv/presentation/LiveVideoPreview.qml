@@ -11,6 +11,8 @@ Flickable {
     id: pane
 
     required property LivePreviewController controller
+    // The channel's name on a line of its own (a narrow pane).
+    property bool stackedTitle: false
 
     contentWidth: width
     contentHeight: column.implicitHeight + 48
@@ -130,10 +132,16 @@ Flickable {
             }
         }
 
-        RowLayout {
+        // "LIVE", the name and the full-screen button on one line; when stacked, the name goes on a
+        // line of its own below the badge and the button.
+        GridLayout {
             Layout.fillWidth: true
-            spacing: 10
+            columns: 3
+            columnSpacing: 10
+            rowSpacing: 8
             Rectangle {
+                Layout.row: 0
+                Layout.column: 0
                 implicitWidth: liveBadge.implicitWidth + 14
                 implicitHeight: 22
                 radius: 5
@@ -150,16 +158,30 @@ Flickable {
             }
             Label {
                 objectName: "previewChannelName"
+                Layout.row: pane.stackedTitle ? 1 : 0
+                Layout.column: pane.stackedTitle ? 0 : 1
+                Layout.columnSpan: pane.stackedTitle ? 3 : 1
                 Layout.fillWidth: true
                 text: pane.controller.hasChannel ? pane.controller.channelName
                                                  : Texts.keyed.text("Kein Sender ausgewählt")
                 font: AppTheme.dark.sectionHeadline
                 color: AppTheme.dark.text
+                wrapMode: pane.stackedTitle ? Text.Wrap : Text.NoWrap
+                maximumLineCount: pane.stackedTitle ? 2 : 1
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
+            // Keeps the button at the far end while the name stands below.
+            Item {
+                Layout.row: 0
+                Layout.column: 1
+                Layout.fillWidth: true
+                visible: pane.stackedTitle
+            }
             Button {
                 objectName: "previewFullscreen"
+                Layout.row: 0
+                Layout.column: 2
                 enabled: pane.controller.canOpenInPlayer
                 flat: false
                 icon.width: 0
