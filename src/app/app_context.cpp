@@ -46,6 +46,13 @@ PlaybackDataController* AppContext::playbackData() {
     return m_playbackData;
 }
 
+GuideController* AppContext::guide() {
+    if (!m_guide) {
+        m_guide = new GuideController(this);
+    }
+    return m_guide;
+}
+
 CatalogController* AppContext::catalog() {
     if (!m_catalog) {
         m_catalog = new CatalogController(CatalogController::defaultSources(), true, this);

@@ -240,6 +240,8 @@ const KeyedTextEntry keyedTexts[] = {
     {u"playlistChangeFailed", u"تعذر حفظ التغيير: {error}"},
     {u"playlistImportFailed", u"تعذر تحميل الكتالوج: {error}"},
     {u"playlistFileDialogFailed", u"تعذر فتح نافذة اختيار الملف: {error}"},
+    // Programme guide.
+    {u"guideDiagnostics", u"دليل البرامج: تمت مطابقة {matched} من {channels} قناة (حسب tvg-id أو الاسم)"},
 };
 
 } // namespace

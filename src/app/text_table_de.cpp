@@ -250,6 +250,8 @@ const KeyedTextEntry keyedTexts[] = {
     {u"playlistChangeFailed", u"Die Änderung konnte nicht gespeichert werden: {error}"},
     {u"playlistImportFailed", u"Der Katalog konnte nicht geladen werden: {error}"},
     {u"playlistFileDialogFailed", u"Die Dateiauswahl konnte nicht geöffnet werden: {error}"},
+    // Programme guide.
+    {u"guideDiagnostics", u"Programmführer: {matched} von {channels} Sendern zugeordnet (nach tvg-id oder Name)"},
 };
 
 } // namespace

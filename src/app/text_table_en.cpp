@@ -244,6 +244,8 @@ const KeyedTextEntry keyedTexts[] = {
     {u"playlistChangeFailed", u"The change could not be saved: {error}"},
     {u"playlistImportFailed", u"The catalog could not be loaded: {error}"},
     {u"playlistFileDialogFailed", u"The file chooser could not be opened: {error}"},
+    // Programme guide.
+    {u"guideDiagnostics", u"Programme guide: {matched} of {channels} channels matched (by tvg-id or name)"},
 };
 
 } // namespace
