@@ -18,6 +18,7 @@ Item {
         playbackData: AppContext.playbackData
         player: AppContext.player
         playlists: AppContext.playlists
+        guides: AppContext.guide
         navigator: AppRouter
         title: Texts.liveTv
         favoritesLabel: Texts.favorites
@@ -129,12 +130,13 @@ Item {
                     required logoUrl
                     required selected
                     required favorite
+                    required guide
 
                     objectName: "channel-" + entryId
                     // Clear of the scroll bar, which stands at the trailing edge.
                     x: LayoutMirroring.enabled ? 10 : 0
                     width: ListView.view.width - 10
-                    height: 64
+                    height: implicitHeight
                     onSelectRequested: live.selectChannel(index)
                     onOpenRequested: live.openChannel(index)
                     onFavoriteToggled: live.toggleFavorite(index)
@@ -168,6 +170,7 @@ Item {
         anchors.left: divider.right
         anchors.right: parent.right
         controller: live.preview
+        guide: live.previewGuide
         stackedTitle: live.stackedPreviewTitle
     }
 }

@@ -5,6 +5,8 @@
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "features/guide/presentation/guide_clock.h"
+#include "features/guide/presentation/guide_controller.h"
 #include "features/live_tv/presentation/live_preview_controller.h"
 #include "features/live_tv/presentation/live_tv_view_model.h"
 #include "features/player/presentation/playback_data_controller.h"
@@ -349,6 +351,55 @@ private slots:
         }
         QCOMPARE(m_page.find(QStringLiteral("channelColumn"))->width(), stacked ? 330.0 : 390.0);
         QCOMPARE(m_page.find(QStringLiteral("categorySidebar"))->width(), 270.0);
+    }
+
+    // With a guide, a row shows its channel's running programme with progress and the next one, a
+    // row without shows "LIVE" only, and the preview shows the selected channel's; the page's minute
+    // moves rows and preview on to the next programme when the running one ends.
+    void guideLinesOnRowsAndPreview() {
+        AppContext::instance().preferences()->setAutoStartLastLive(false);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime stop = now.addSecs(50 * 60);
+        QHash<QString, QList<guide::Programme>> byEntry;
+        byEntry.insert(channelId("s1"),
+                       {{now.addSecs(-600), stop, QStringLiteral("Bundesliga live"), {}, {}, {}, {}},
+                        {stop, stop.addSecs(3600), QStringLiteral("Sportschau"), {}, {}, {}, {}}});
+        AppContext::instance().guide()->adopt(guide::GuideIndex::fromProgrammes(std::move(byEntry)));
+        QVERIFY(openOnAllChannels());
+        const auto text = [](QQuickItem* item, const char* name) {
+            QQuickItem* child = item->findChild<QQuickItem*>(QString::fromLatin1(name));
+            return child && child->isVisible() ? child->property("title").toString() : QString();
+        };
+        QQuickItem* sport = nullptr;
+        QTRY_VERIFY((sport = row("s1")) != nullptr);
+        QTRY_COMPARE(text(sport, "channelNow"), QStringLiteral("Bundesliga live"));
+        QCOMPARE(text(sport, "channelNext"), QStringLiteral("Sportschau"));
+        QVERIFY(sport->findChild<QQuickItem*>(QStringLiteral("channelProgress"))->isVisible());
+        QCOMPARE(text(row("n1"), "channelNow"), QString());
+        QCOMPARE(text(row("n1"), "channelNext"), QString());
+        QVERIFY(sport->height() > row("n1")->height());
+
+        clickRow("n1");
+        QTRY_VERIFY(m_page.find(QStringLiteral("previewNoProgrammes")));
+        QVERIFY(!m_page.find(QStringLiteral("previewNow")));
+        clickRow("s1");
+        QTRY_VERIFY(m_page.find(QStringLiteral("previewNow")));
+        QCOMPARE(m_page.find(QStringLiteral("previewNow"))->property("title").toString(),
+                 QStringLiteral("Bundesliga live"));
+        QCOMPARE(m_page.find(QStringLiteral("previewNext"))->property("title").toString(),
+                 QStringLiteral("Sportschau"));
+        QVERIFY(!m_page.find(QStringLiteral("previewNoProgrammes")));
+
+        GuideClock::setNowOverride([stop] { return stop; });
+        model()->clock()->tick();
+        GuideClock::setNowOverride(std::nullopt);
+        QTRY_COMPARE(text(row("s1"), "channelNow"), QStringLiteral("Sportschau"));
+        QCOMPARE(text(row("s1"), "channelNext"), QString());
+        QCOMPARE(m_page.find(QStringLiteral("previewNow"))->property("title").toString(),
+                 QStringLiteral("Sportschau"));
+        AppContext::instance().guide()->adopt(nullptr);
+        QTRY_VERIFY(m_page.find(QStringLiteral("previewNoProgrammes")));
+        QTRY_COMPARE(text(row("s1"), "channelNow"), QString());
     }
 
     // Leaving the page adds the time since the first start to the channel selected last.
