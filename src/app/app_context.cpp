@@ -46,6 +46,22 @@ PlaybackDataController* AppContext::playbackData() {
     return m_playbackData;
 }
 
+GuideController* AppContext::guide() {
+    if (!m_guide) {
+        m_guide = new GuideController(GuideController::defaultSources(catalog()), this);
+        // Each time the catalog has finished loading, the guide checks that it still fits.
+        connect(catalog(), &CatalogController::stateChanged, m_guide, [this] {
+            if (!m_catalog->loading()) {
+                m_guide->catalogChanged();
+            }
+        });
+        if (!catalog()->loading()) {
+            m_guide->catalogChanged();
+        }
+    }
+    return m_guide;
+}
+
 CatalogController* AppContext::catalog() {
     if (!m_catalog) {
         m_catalog = new CatalogController(CatalogController::defaultSources(), true, this);

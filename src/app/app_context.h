@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/catalog/presentation/catalog_controller.h"
+#include "features/guide/presentation/guide_controller.h"
 #include "features/player/presentation/playback_data_controller.h"
 #include "features/player/presentation/player_session_holder.h"
 #include "features/playlists/presentation/playlists_controller.h"
@@ -32,6 +33,7 @@ class AppContext : public QObject {
     Q_PROPERTY(solvanta::PlaylistsController* playlists READ playlists CONSTANT FINAL)
     Q_PROPERTY(solvanta::PlayerSessionHolder* player READ player CONSTANT FINAL)
     Q_PROPERTY(solvanta::PlaybackDataController* playbackData READ playbackData CONSTANT FINAL)
+    Q_PROPERTY(solvanta::GuideController* guide READ guide CONSTANT FINAL)
 
 public:
     static AppContext& instance();
@@ -43,6 +45,7 @@ public:
     PlaylistsController* playlists();
     PlayerSessionHolder* player();
     PlaybackDataController* playbackData();
+    GuideController* guide();
 
 private:
     AppContext() = default;
@@ -52,6 +55,7 @@ private:
     PlaylistsController* m_playlists = nullptr;
     PlayerSessionHolder* m_player = nullptr;
     PlaybackDataController* m_playbackData = nullptr;
+    GuideController* m_guide = nullptr;
 };
 
 } // namespace solvanta

@@ -245,11 +245,19 @@ const KeyedTextEntry keyedTexts[] = {
     same(u"Film nicht gefunden"),
     same(u"Zurück zu Filme"),
     same(u"Standard"),
+    // The programme guide on the live TV page, the player's top bar and the programme sheet.
+    same(u"Jetzt"),
+    same(u"Danach"),
+    same(u"Heute"),
+    same(u"Morgen"),
+    same(u"Für heute und morgen sind keine Programmdaten verfügbar."),
     // Playlist pages: failures shown on the list and the form.
     {u"playlistSaveFailed", u"Die Playlist konnte nicht gespeichert werden: {error}"},
     {u"playlistChangeFailed", u"Die Änderung konnte nicht gespeichert werden: {error}"},
     {u"playlistImportFailed", u"Der Katalog konnte nicht geladen werden: {error}"},
     {u"playlistFileDialogFailed", u"Die Dateiauswahl konnte nicht geöffnet werden: {error}"},
+    // Programme guide.
+    {u"guideDiagnostics", u"Programmführer: {matched} von {channels} Sendern zugeordnet (nach tvg-id oder Name)"},
 };
 
 } // namespace
