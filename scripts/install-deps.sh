@@ -9,7 +9,7 @@ packages=(
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
   qml6-module-qt-labs-folderlistmodel qml6-module-qtqml-workerscript qml6-module-qttest
   qml6-module-qtquick-shapes
-  qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 libsimdjson-dev libssl-dev libmpv-dev libbenchmark-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 libsimdjson-dev libssl-dev zlib1g-dev libmpv-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri ffmpeg fonts-noto-core
   dbus dbus-x11 gnome-keyring python3 python3-cryptography mpv strace
   g++-mingw-w64-x86-64-posix wine64

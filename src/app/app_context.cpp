@@ -48,7 +48,16 @@ PlaybackDataController* AppContext::playbackData() {
 
 GuideController* AppContext::guide() {
     if (!m_guide) {
-        m_guide = new GuideController(this);
+        m_guide = new GuideController(GuideController::defaultSources(catalog()), this);
+        // Each time the catalog has finished loading, the guide checks that it still fits.
+        connect(catalog(), &CatalogController::stateChanged, m_guide, [this] {
+            if (!m_catalog->loading()) {
+                m_guide->catalogChanged();
+            }
+        });
+        if (!catalog()->loading()) {
+            m_guide->catalogChanged();
+        }
     }
     return m_guide;
 }

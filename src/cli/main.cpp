@@ -1,4 +1,5 @@
 #include "cli/cli_commands.h"
+#include "cli/guide_command.h"
 #include "cli/import_command.h"
 #include "cli/interrupt_cleanup.h"
 #include "cli/test_command.h"
@@ -17,6 +18,9 @@ const char* usage =
     "         [--id ID] [--name NAME]   import a playlist, print its catalog (JSON array)\n"
     "  test --type m3uUrl|m3uFile|xtream --source SOURCE [--username NAME] [--password-file FILE|-]\n"
     "         test a playlist source, print the result (JSON object)\n"
+    "  guide --type m3uUrl|m3uFile|xtream --source SOURCE [--username NAME] [--password-file FILE|-]\n"
+    "         [--epg ADDRESS] [--at TIME]   read the playlist's programme guide, print now and next\n"
+    "         of every live channel (JSON object)\n"
     "  group-series [FILE]   group catalog entries (JSON array; standard input without FILE)\n"
     "  backup export --password-file FILE --in PAYLOAD.json --out BACKUP.svbackup\n"
     "                        encrypt a backup payload into a portable backup file\n"
@@ -41,6 +45,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("test")) {
         return solvanta::cli::runTestCommand(args);
+    }
+    if (command == QLatin1String("guide")) {
+        return solvanta::cli::runGuideCommand(args);
     }
     if (command == QLatin1String("group-series")) {
         return runGroupSeries(args);

@@ -189,4 +189,8 @@ void appendLowerCased(QString& out, QStringView text) {
     }
 }
 
+QString searchFolded(QStringView text) {
+    return lowerCased(text).trimmed();
+}
+
 } // namespace solvanta::text

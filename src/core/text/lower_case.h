@@ -14,6 +14,8 @@ namespace solvanta::text {
 // Lone surrogates are kept as they are.
 QString lowerCased(const QString& text);
 QString lowerCased(QStringView text);
+// A name or search text as searches compare it: lower-cased as above, white space trimmed.
+QString searchFolded(QStringView text);
 // Appends the lower case of `text` to `out`.
 void appendLowerCased(QString& out, QStringView text);
 

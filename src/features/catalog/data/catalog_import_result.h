@@ -3,6 +3,7 @@
 #include "domain/models/iptv_entry.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace solvanta {
 
@@ -10,6 +11,8 @@ namespace solvanta {
 struct CatalogImportResult {
     QList<IptvEntry> entries;
     qsizetype count = 0;
+    // The programme guide addresses an M3U header line names ("url-tvg", "x-tvg-url"), in order.
+    QStringList guideAddresses;
 };
 
 } // namespace solvanta

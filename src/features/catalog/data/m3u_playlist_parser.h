@@ -58,6 +58,10 @@ private:
     QByteArray m_carry; // the unfinished last line of the pieces so far
 };
 
+// The programme guide addresses of an "#EXTM3U" header line: the values of "url-tvg" and then
+// "x-tvg-url", each a list separated by commas, trimmed, without empty or repeated ones.
+QStringList m3uGuideAddresses(QStringView headerLine);
+
 // The single entry of an HLS media playlist read from `sourceUrl`.
 IptvEntry m3uHlsEntry(const QString& playlistId, const QString& sourceUrl, const QString& fallbackName);
 

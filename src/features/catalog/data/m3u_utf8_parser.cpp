@@ -31,6 +31,7 @@ using Bytes = std::string_view;
 using m3u::ExtinfAttributes;
 
 constexpr Bytes kExtinf = "#EXTINF:";
+constexpr Bytes kExtm3u = "#EXTM3U";
 constexpr Bytes kHlsTag = "#EXT-X-";
 
 unsigned char byteAt(const char* p) {
@@ -460,7 +461,11 @@ private:
                 continue;
             }
             if (line[0] == '#') {
-                if (startsWith(line, kExtinf)) {
+                if (!m_headerSeen && startsWith(line, kExtm3u)) {
+                    m_headerSeen = true;
+                    m_result.guideAddresses =
+                        m3uGuideAddresses(QString::fromUtf8(line.data(), qsizetype(line.size())));
+                } else if (startsWith(line, kExtinf)) {
                     m_pending = line;
                     m_hasPending = true;
                 } else if (!m_hls && startsWith(line, kHlsTag)) {
@@ -495,6 +500,7 @@ private:
     Bytes m_pending;
     bool m_hasPending = false;
     bool m_hls = false;
+    bool m_headerSeen = false;
     bool m_stopped = false;
     qint64 m_n = 0;
 };
@@ -535,6 +541,19 @@ CatalogImportResult parseM3uUtf8(const QByteArray& bytes, const QString& playlis
     M3uUtf8Parser parser(playlistId, sourceUrl, fallbackName, bytes.size());
     parser.feed(bytes);
     return parser.finish();
+}
+
+QStringList m3uGuideAddresses(QStringView headerLine) {
+    QStringList addresses;
+    for (const QStringView name : {QStringView(u"url-tvg"), QStringView(u"x-tvg-url")}) {
+        for (const QStringView address : m3u::extinfAttribute(headerLine, name).split(u',')) {
+            const QString trimmed = address.trimmed().toString();
+            if (!trimmed.isEmpty() && !addresses.contains(trimmed)) {
+                addresses.append(trimmed);
+            }
+        }
+    }
+    return addresses;
 }
 
 } // namespace solvanta

@@ -154,7 +154,7 @@ std::vector<int> visibleItems(const LibraryIndex& index, const LibraryMarks& mar
     if (filter == Filter::nothing) {
         return out;
     }
-    const QString search = text::lowerCased(query.search).trimmed();
+    const QString search = text::searchFolded(query.search);
     // A group that contains the search passes all its items; the others test each name.
     std::vector<char> groupMatches(index.groups.size(), 1);
     if (!search.isEmpty()) {

@@ -72,7 +72,7 @@ QList<Programme> GuideIndex::programmes(const QString& entryId, const QDateTime&
                                         const QDateTime& to) const {
     QList<Programme> result;
     const Span* span = spanOf(entryId);
-    if (!span || !from.isValid() || !to.isValid()) {
+    if (!span || !from.isValid() || !to.isValid() || to <= from) {
         return result;
     }
     const qint64 first = from.toSecsSinceEpoch();

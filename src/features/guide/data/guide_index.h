@@ -62,6 +62,7 @@ public:
 
 private:
     friend class GuideIndexBuilder;
+    friend class GuideIndexCodec;
     GuideIndex() = default;
 
     Programme materialise(const Record& record) const;

@@ -195,6 +195,11 @@ QUrl xtreamM3uUriForCredentials(const QString& server, const QString& username, 
                                                 {u"output", u"ts"}}));
 }
 
+QUrl xtreamXmltvUri(const QString& server, const QString& username, const QString& password) {
+    const QUrl guideUri = withAppendedSegment(xtreamBaseUri(server), QStringLiteral("xmltv.php"));
+    return withQuery(guideUri, queryWithPairs({{u"username", username.trimmed()}, {u"password", password}}));
+}
+
 QUrl xtreamM3uUri(const Playlist& playlist) {
     return xtreamM3uUriForCredentials(playlist.source(), playlist.username(), playlist.password());
 }

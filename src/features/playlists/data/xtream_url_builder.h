@@ -62,6 +62,8 @@ QUrl xtreamPlayerApiUri(const QString& server, const QString& username, const QS
 // base + "get.php" ? username&password&type=m3u_plus&output=ts (text ends in "#").
 QUrl xtreamM3uUriForCredentials(const QString& server, const QString& username, const QString& password);
 QUrl xtreamM3uUri(const Playlist& playlist);
+// base + "xmltv.php" ? username&password (text ends in "#"): the account's programme guide.
+QUrl xtreamXmltvUri(const QString& server, const QString& username, const QString& password);
 // Recognises an Xtream export or player API address and reads its account; none otherwise.
 std::optional<XtreamCredentials> xtreamCredentialsFromUrl(const QString& address);
 
