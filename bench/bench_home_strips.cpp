@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace solvanta;
@@ -43,12 +42,6 @@ IptvEntry makeEntry(int i, IptvContentType type, const QString& name) {
 
 // CPU time the calling thread has used, in milliseconds: what the UI thread itself spent, apart from
 // the time it waited for a core on a busy machine.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 bool waitFor(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
@@ -125,11 +118,11 @@ int main(int argc, char** argv) {
         const int before = home.publishedCount();
         QElapsedTimer total;
         total.start();
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = double(bench::threadCpuNs()) / 1e6;
         ticker.start();
         preferences.toggleFavorite(QStringLiteral("bench-%1").arg(round * 7));
         waitFor([&] { return home.publishedCount() > before; });
-        cpu.push_back(threadCpuMs() - cpuStart);
+        cpu.push_back(double(bench::threadCpuNs()) / 1e6 - cpuStart);
         ticker.stop();
         ticker.stamp();
         holds.push_back(ticker.longestGapMs());

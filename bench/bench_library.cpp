@@ -66,7 +66,7 @@ Figure measure(int runs, const std::function<void(int)>& work) {
         QElapsedTimer clock;
         clock.start();
         work(r);
-        ms.push_back(clock.nsecsElapsed() / 1e6);
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
     return {ms.front(), ms[ms.size() / 2]};
@@ -110,13 +110,17 @@ int main(int argc, char* argv[]) {
                                 QStringLiteral("  zeit "), QStringLiteral("kategorie 3"),
                                 QStringLiteral("xyz"),     QStringLiteral("ночь")};
     const MediaSort sorts[] = {MediaSort::standard, MediaSort::nameAsc, MediaSort::nameDesc};
-    print("search commit (filter + sort of the visible list)",
-          measure(30,
-                  [&](int r) {
-                      const LibraryQuery query{std::nullopt, searches[r % std::size(searches)], sorts[r % 3]};
-                      visibleEntries(all, index, marks, query);
-                  }),
-          "<= 16 ms");
+    // Each search on its own: a mixed median hides which kind of search is slow (many hits, none,
+    // a category name).
+    for (const QString& search : searches) {
+        const QByteArray name = QStringLiteral("search \"%1\" (filter + sort)").arg(search).toUtf8();
+        print(name.constData(),
+              measure(9,
+                      [&](int r) {
+                          visibleEntries(all, index, marks, LibraryQuery{std::nullopt, search, sorts[r % 3]});
+                      }),
+              "<= 16 ms");
+    }
     print("category change (group, favorites, history, all)",
           measure(32,
                   [&](int r) {

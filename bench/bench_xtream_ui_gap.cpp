@@ -52,8 +52,10 @@ void serveAccount(test::LoopbackHttpServer& server, const bench::XtreamAnswers& 
 }
 
 void report(const char* what, const bench::UiThreadGap& best, const QString& outcome) {
-    std::printf("%s: total %.0f ms, longest UI-thread hold %.1f ms  [target <= 16 ms: %s]  (%s)\n", what,
-                best.totalMs, best.longestGapMs, verdict(best.longestGapMs), qPrintable(outcome));
+    std::printf("%s: total %.0f ms, longest UI-thread hold %.1f ms  [target <= 16 ms: %s]  (%s)\n"
+                "    of which the UI thread worked at most %.1f ms in one stretch\n",
+                what, best.totalMs, best.longestGapMs, verdict(best.longestGapMs), qPrintable(outcome),
+                best.longestBusyMs);
 }
 
 } // namespace

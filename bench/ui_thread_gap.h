@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
 
 // The longest stretch in which the UI thread's event loop did not run while a task ran: a 1 ms
@@ -18,7 +19,17 @@ namespace solvanta::bench {
 struct UiThreadGap {
     double totalMs = 0;
     double longestGapMs = 0;
+    // The most CPU time the UI thread spent in one stretch. On a busy machine a stretch also
+    // grows while the thread waits for a core; this part is what the thread itself worked.
+    double longestBusyMs = 0;
 };
+
+// CPU time of the calling thread.
+inline qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // The stamping itself, for a bench that drives the event loop on its own (a scrolled window).
 // The clock runs from construction; the stamps from start().
@@ -34,6 +45,7 @@ public:
 
     void start() {
         m_lastTick = m_clock.nsecsElapsed();
+        m_lastCpu = threadCpuNs();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
@@ -45,10 +57,14 @@ public:
         m_longestGap = std::max(m_longestGap, now - m_lastTick);
         m_longGaps += now - m_lastTick > longGapNs ? 1 : 0;
         m_lastTick = now;
+        const qint64 cpu = threadCpuNs();
+        m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
+        m_lastCpu = cpu;
     }
 
     double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
     double longestGapMs() const { return double(m_longestGap) / 1e6; }
+    double longestBusyMs() const { return double(m_longestBusy) / 1e6; }
     // Stretches over one frame at 60 Hz.
     int longGaps() const { return m_longGaps; }
 
@@ -58,6 +74,8 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastTick = 0;
     qint64 m_longestGap = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_longestBusy = 0;
     int m_longGaps = 0;
     QTimer m_timer;
 };
@@ -76,7 +94,7 @@ UiThreadGap measureUiThreadGap(QCoro::Task<T> task, std::optional<T>* result = n
         runToEnd(std::move(task));
     }
     ticker.stamp();
-    return {ticker.elapsedMs(), ticker.longestGapMs()};
+    return {ticker.elapsedMs(), ticker.longestGapMs(), ticker.longestBusyMs()};
 }
 
 } // namespace solvanta::bench

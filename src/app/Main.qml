@@ -14,7 +14,8 @@ Window {
     y: 10
     width: 1280
     height: 720
-    visible: true
+    // Shown by the loader once this whole scene exists, so the first frame drawn is a complete one.
+    visible: false
     // Painted before the first frame, so the window never flashes white.
     color: AppTheme.dark.pageBackground
 
@@ -88,12 +89,15 @@ Window {
             objectName: "appFrame"
             anchors.fill: parent
             active: startup.status === StartupController.Ready && AppContext.preferences.loaded
-            onActiveChanged: {
+            function openFrame() {
                 if (active) {
                     setSource("qrc:/Solvanta/app/IptvApp.qml",
                               { "languageCode": AppContext.preferences.appLanguage })
                 }
             }
+            // Storage can already be ready when the window is made, so the start counts as a change.
+            onActiveChanged: openFrame()
+            Component.onCompleted: openFrame()
             onLoaded: item.languageCode = Qt.binding(() => AppContext.preferences.appLanguage)
         }
     }

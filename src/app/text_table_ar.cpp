@@ -235,6 +235,12 @@ const KeyedTextEntry keyedTexts[] = {
     {u"Film nicht gefunden", u"لم يتم العثور على الفيلم"},
     {u"Zurück zu Filme", u"العودة إلى الأفلام"},
     {u"Standard", u"الافتراضي"},
+    // The programme guide on the live TV page, the player's top bar and the programme sheet.
+    {u"Jetzt", u"الآن"},
+    {u"Danach", u"بعد ذلك"},
+    {u"Heute", u"اليوم"},
+    {u"Morgen", u"غداً"},
+    {u"Für heute und morgen sind keine Programmdaten verfügbar.", u"لا تتوفر معلومات برامج لليوم والغد."},
     // Playlist pages: failures shown on the list and the form.
     {u"playlistSaveFailed", u"تعذر حفظ قائمة التشغيل: {error}"},
     {u"playlistChangeFailed", u"تعذر حفظ التغيير: {error}"},

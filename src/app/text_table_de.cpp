@@ -245,6 +245,12 @@ const KeyedTextEntry keyedTexts[] = {
     same(u"Film nicht gefunden"),
     same(u"Zurück zu Filme"),
     same(u"Standard"),
+    // The programme guide on the live TV page, the player's top bar and the programme sheet.
+    same(u"Jetzt"),
+    same(u"Danach"),
+    same(u"Heute"),
+    same(u"Morgen"),
+    same(u"Für heute und morgen sind keine Programmdaten verfügbar."),
     // Playlist pages: failures shown on the list and the form.
     {u"playlistSaveFailed", u"Die Playlist konnte nicht gespeichert werden: {error}"},
     {u"playlistChangeFailed", u"Die Änderung konnte nicht gespeichert werden: {error}"},

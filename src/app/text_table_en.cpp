@@ -239,6 +239,13 @@ const KeyedTextEntry keyedTexts[] = {
     {u"Film nicht gefunden", u"Movie not found"},
     {u"Zurück zu Filme", u"Back to movies"},
     {u"Standard", u"Default"},
+    // The programme guide on the live TV page, the player's top bar and the programme sheet.
+    {u"Jetzt", u"Now"},
+    {u"Danach", u"Next"},
+    {u"Heute", u"Today"},
+    {u"Morgen", u"Tomorrow"},
+    {u"Für heute und morgen sind keine Programmdaten verfügbar.",
+     u"No programme information is available for today and tomorrow."},
     // Playlist pages: failures shown on the list and the form.
     {u"playlistSaveFailed", u"The playlist could not be saved: {error}"},
     {u"playlistChangeFailed", u"The change could not be saved: {error}"},

@@ -2,6 +2,7 @@
 #include "support/test_sealing.h"
 
 #include "app/app_strings_scope.h"
+#include "app/main_window_loader.h"
 #include "core/storage/app_data_directory.h"
 #include "features/settings/data/app_preferences_store.h"
 #include "support/await_task.h"
@@ -36,9 +37,7 @@ private slots:
                                                           [&] { languages << texts.language().code(); });
         {
             QQmlApplicationEngine engine;
-            engine.addImportPath(QStringLiteral("qrc:/"));
-            engine.load(QUrl(QStringLiteral("qrc:/Solvanta/app/Main.qml")));
-            auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+            auto* window = loadMainWindow(engine);
             QVERIFY(window);
             auto* frame = window->findChild<QQuickItem*>(QStringLiteral("appFrame"));
             QTRY_VERIFY_WITH_TIMEOUT(frame->property("item").value<QObject*>(), 10000);
@@ -48,6 +47,35 @@ private slots:
         QCOMPARE(languages, (QStringList{QStringLiteral("ar"), QStringLiteral("en")}));
     }
 
+    // The window is shown only with its whole start-up scene in place: its first frame on screen is
+    // the page colour with the start-up progress, never an empty or half-built frame.
+    void windowShownWithItsFirstSceneComplete() {
+        test::TempDataDir dir;
+        QQmlApplicationEngine engine;
+        bool shownWithScene = false;
+        bool shownAtAll = false;
+        connect(&engine, &QQmlApplicationEngine::objectCreated, this, [&](QObject* object) {
+            auto* created = qobject_cast<QQuickWindow*>(object);
+            QVERIFY(created);
+            QVERIFY(!created->isVisible());
+            connect(created, &QWindow::visibleChanged, this, [&, created](bool visible) {
+                shownAtAll = shownAtAll || visible;
+                shownWithScene = visible && created->findChild<QQuickItem*>(QStringLiteral("startupRoot")) &&
+                                 created->findChild<QQuickItem*>(QStringLiteral("appFrame"));
+            });
+        });
+        auto* window = loadMainWindow(engine);
+        QVERIFY(window);
+        QVERIFY(shownAtAll);
+        QVERIFY(shownWithScene);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QImage first = window->grabWindow();
+        // Dark page colours, never the white of an empty surface.
+        QVERIFY2(first.pixelColor(2, 2).lightness() < 40, qPrintable(first.pixelColor(2, 2).name()));
+        auto* frame = window->findChild<QQuickItem*>(QStringLiteral("appFrame"));
+        QTRY_VERIFY_WITH_TIMEOUT(frame->property("item").value<QObject*>(), 10000);
+    }
+
     void errorScreenThenRetry() {
         test::TempDataDir dir;
         const QString playlists = AppDataDirectory::file(QStringLiteral("playlists.json"));
@@ -55,11 +83,9 @@ private slots:
         const QByteArray foreign = test::TempDataDir::readFile(playlists);
 
         QQmlApplicationEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        engine.load(QUrl(QStringLiteral("qrc:/Solvanta/app/Main.qml")));
-        QCOMPARE(engine.rootObjects().size(), 1);
-        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        auto* window = loadMainWindow(engine);
         QVERIFY(window);
+        QCOMPARE(engine.rootObjects().size(), 1);
         QCOMPARE(window->title(), QStringLiteral("Solvanta"));
         QCOMPARE(window->size(), QSize(1280, 720));
         QCOMPARE(window->position(), QPoint(10, 10));

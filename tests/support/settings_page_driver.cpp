@@ -1,6 +1,7 @@
 #include "support/settings_page_driver.h"
 
 #include "app/app_router.h"
+#include "app/main_window_loader.h"
 #include "features/settings/presentation/backup_panel_model.h"
 
 #include <QTest>
@@ -24,9 +25,7 @@ QQuickItem* visibleNamed(QObject* root, const QString& objectName) {
 } // namespace
 
 SettingsPageDriver::SettingsPageDriver() {
-    m_engine.addImportPath(QStringLiteral("qrc:/"));
-    m_engine.load(QUrl(QStringLiteral("qrc:/Solvanta/app/Main.qml")));
-    m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().value(0));
+    m_window = loadMainWindow(m_engine);
     if (!m_window) {
         return;
     }

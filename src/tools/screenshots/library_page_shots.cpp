@@ -26,6 +26,7 @@ enum class Page { Home, Movie, Series };
 
 struct Shot {
     int width;
+    int height;
     const char* language;
     Page page;
     const char* location;
@@ -55,22 +56,26 @@ int renderLibraryPageShots(QQmlEngine& engine, const QDir& out) {
     const char* movie = "/movies/p1%3Amovie%2Fknight";
     const char* series = "/series/title%3Adark%3A";
     const Shot shots[] = {
-        {1280, "de", Page::Home, "/", "", "home-de-1280x720.png"},
-        {900, "de", Page::Home, "/", "", "home-de-900x720.png"},
-        {1280, "ar", Page::Home, "/", "", "home-ar-1280x720.png"},
-        {900, "ar", Page::Home, "/", "", "home-ar-900x720.png"},
-        {1280, "de", Page::Movie, movie, "catalog", "movie-de-1280x720.png"},
-        {900, "de", Page::Movie, movie, "catalog", "movie-de-900x720.png"},
-        {1280, "ar", Page::Movie, movie, "catalog", "movie-ar-1280x720.png"},
-        {900, "ar", Page::Movie, movie, "catalog", "movie-ar-900x720.png"},
-        {1280, "de", Page::Series, series, "catalog", "series-detail-de-1280x720.png"},
-        {900, "de", Page::Series, series, "catalog", "series-detail-de-900x720.png"},
-        {1280, "ar", Page::Series, series, "catalog", "series-detail-ar-1280x720.png"},
-        {900, "ar", Page::Series, series, "catalog", "series-detail-ar-900x720.png"},
-        {1280, "de", Page::Movie, "/movies/last-mission", "demo", "movie-demo-de-1280x720.png"},
-        {1280, "ar", Page::Movie, "/movies/last-mission", "demo", "movie-demo-ar-1280x720.png"},
-        {1280, "de", Page::Series, "/series/series-0", "demo", "series-demo-de-1280x720.png"},
-        {1280, "ar", Page::Series, "/series/series-0", "demo", "series-demo-ar-1280x720.png"},
+        {1280, 720, "de", Page::Home, "/", "", "home-de-1280x720.png"},
+        {900, 720, "de", Page::Home, "/", "", "home-de-900x720.png"},
+        {1280, 720, "ar", Page::Home, "/", "", "home-ar-1280x720.png"},
+        {900, 720, "ar", Page::Home, "/", "", "home-ar-900x720.png"},
+        // The whole page, down to the rows to continue and the often watched channels, which lie
+        // below a 720-pixel window.
+        {1280, 1500, "de", Page::Home, "/", "", "home-de-1280x1500.png"},
+        {1280, 1500, "ar", Page::Home, "/", "", "home-ar-1280x1500.png"},
+        {1280, 720, "de", Page::Movie, movie, "catalog", "movie-de-1280x720.png"},
+        {900, 720, "de", Page::Movie, movie, "catalog", "movie-de-900x720.png"},
+        {1280, 720, "ar", Page::Movie, movie, "catalog", "movie-ar-1280x720.png"},
+        {900, 720, "ar", Page::Movie, movie, "catalog", "movie-ar-900x720.png"},
+        {1280, 720, "de", Page::Series, series, "catalog", "series-detail-de-1280x720.png"},
+        {900, 720, "de", Page::Series, series, "catalog", "series-detail-de-900x720.png"},
+        {1280, 720, "ar", Page::Series, series, "catalog", "series-detail-ar-1280x720.png"},
+        {900, 720, "ar", Page::Series, series, "catalog", "series-detail-ar-900x720.png"},
+        {1280, 720, "de", Page::Movie, "/movies/last-mission", "demo", "movie-demo-de-1280x720.png"},
+        {1280, 720, "ar", Page::Movie, "/movies/last-mission", "demo", "movie-demo-ar-1280x720.png"},
+        {1280, 720, "de", Page::Series, "/series/series-0", "demo", "series-demo-de-1280x720.png"},
+        {1280, 720, "ar", Page::Series, "/series/series-0", "demo", "series-demo-ar-1280x720.png"},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
@@ -82,7 +87,7 @@ int renderLibraryPageShots(QQmlEngine& engine, const QDir& out) {
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return failures + 1;
         }
-        window->resize(shot.width, 720);
+        window->resize(shot.width, shot.height);
         QObject* iptvApp = window->property("app").value<QObject*>();
         AppContext::instance().preferences()->setAppLanguage(QString::fromLatin1(shot.language));
         iptvApp->setProperty("languageCode", QString::fromLatin1(shot.language));

@@ -248,7 +248,12 @@ int main(int argc, char* argv[]) {
     };
     int failures = 0;
     WorkerGate gate;
+    // SOLVANTA_SHOTS=live renders the live TV shots only (while working on that page).
+    const bool liveOnly = qEnvironmentVariable("SOLVANTA_SHOTS") == QLatin1String("live");
     for (const Shot& shot : shots) {
+        if (liveOnly) {
+            break;
+        }
         QQmlComponent component(&engine);
         component.setData(solvanta::screenshots::appWindowQml,
                           QUrl(QStringLiteral("qrc:/screenshots/Window.qml")));
@@ -329,8 +334,10 @@ int main(int argc, char* argv[]) {
         }
     }
     // Before the player's shots, which move to a data directory of their own.
-    failures += solvanta::screenshots::renderLibraryPageShots(engine, out);
-    failures += solvanta::screenshots::renderPlayerShots(engine, out);
+    if (!liveOnly) {
+        failures += solvanta::screenshots::renderLibraryPageShots(engine, out);
+        failures += solvanta::screenshots::renderPlayerShots(engine, out);
+    }
     failures += solvanta::screenshots::renderLiveShots(engine, out);
     return failures ? 1 : 0;
 }

@@ -16,6 +16,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSemaphore>
 #include <QTest>
 
 #include <memory>
@@ -186,6 +188,8 @@ private slots:
         m_engine->addImportPath(QStringLiteral("qrc:/"));
     }
     void init() {
+        // A binding loop means a layout computed twice with different results: a fault of the page.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop detected")));
         setPlaylists({});
         m_server->clearRequests();
     }
@@ -397,6 +401,31 @@ private slots:
         QVERIFY(playlists().state().at(1).enabled());
         QVERIFY(inside(card("2"), "activeSwitch")->property("checked").toBool());
         QVERIFY(!inside(card("1"), "activeSwitch")->property("checked").toBool());
+    }
+
+    // The card shows a spinner instead of its re-test button until the new result is in.
+    void aRetestShowsItsCardBusy() {
+        auto answer = std::make_shared<QSemaphore>();
+        m_server->setRoute("/gehalten.m3u", [answer](const test::HttpRequest&) {
+            // Held until the test has seen the busy card (bounded, should the test fail first).
+            answer->tryAcquire(1, 30000);
+            return HttpResponse::ok(kOneChannel, "audio/x-mpegurl");
+        });
+        setPlaylists({stored("1", "Erste", m_server->url("/eins.m3u")),
+                      stored("2", "Gehalten", m_server->url("/gehalten.m3u"), false)},
+                     "1");
+        QVERIFY(open(QStringLiteral("/playlists")));
+        QTRY_VERIFY(card("2"));
+        QVERIFY(!inside(card("2"), "retestBusy")->isVisible());
+        QVERIFY(click(inside(card("2"), "retestPlaylist")));
+        QVERIFY(m_server->waitForRequests(1));
+        QTRY_VERIFY(inside(card("2"), "retestBusy")->isVisible());
+        QVERIFY(!inside(card("2"), "retestPlaylist")->isVisible());
+        QVERIFY(!inside(card("1"), "retestBusy")->isVisible());
+        answer->release();
+        QTRY_VERIFY_WITH_TIMEOUT(inside(card("2"), "retestPlaylist")->isVisible(), 15000);
+        QVERIFY(!inside(card("2"), "retestBusy")->isVisible());
+        QCOMPARE(textOf(inside(card("2"), "testBadge")), QStringLiteral("GETESTET"));
     }
 
     void deletingTheLastPlaylistShowsTheEmptyView() {

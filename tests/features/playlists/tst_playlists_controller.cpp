@@ -217,11 +217,18 @@ private slots:
             PlaylistStore::save({makePlaylist("a", true, PlaylistType::m3uUrl, server.url("/list.m3u"))}));
         PlaylistsController controller;
         waitLoaded(controller);
+        QSignalSpy busy(&controller, &PlaylistsController::retestingChanged);
+        QVERIFY(!controller.retesting("a"));
         QCoro::Task<void> first = controller.retest("a");
         QVERIFY(server.waitForRequests(1));
+        QVERIFY(controller.retesting("a"));
         QCoro::Task<void> second = controller.retest("a");
         awaitTask(std::move(second));
+        // The older re-test still runs: the playlist is still being tested.
+        QVERIFY(controller.retesting("a"));
         awaitTask(std::move(first));
+        QVERIFY(!controller.retesting("a"));
+        QCOMPARE(busy.count(), 2);
         QCOMPARE(calls->load(), 2);
         const Playlist tested = controller.state().constFirst();
         QCOMPARE(tested.channelCount(), 2);

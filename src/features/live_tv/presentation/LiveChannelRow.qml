@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Solvanta
 
 // One channel of the live TV page's list: the accent bar of the selected row, the place in the
-// list, the logo, the name with "LIVE" under it and the favorite star. A click selects the channel,
+// list, the logo, the name with "LIVE" under it (or, with a programme guide, the running programme
+// with its progress and the next one) and the favorite star. A click selects the channel,
 // a double click opens it in the player, the star toggles the favorite.
 HoverSurface {
     id: row
@@ -14,6 +15,9 @@ HoverSurface {
     property string logoUrl
     property bool selected: false
     property bool favorite: false
+    // The channel's now and next (see the channel list's "guide" role); empty without a guide.
+    property var guide: ({})
+    readonly property bool hasGuide: row.guide.available === true
 
     signal selectRequested()
     signal openRequested()
@@ -21,7 +25,7 @@ HoverSurface {
 
     radius: 12
     liftOnHover: false
-    implicitHeight: 64
+    implicitHeight: Math.max(64, texts.implicitHeight + 16)
     onActivated: row.selectRequested()
     onDoubleActivated: row.openRequested()
 
@@ -85,6 +89,7 @@ HoverSurface {
             }
         }
         ColumnLayout {
+            id: texts
             Layout.fillWidth: true
             spacing: 2
             Label {
@@ -105,11 +110,35 @@ HoverSurface {
             }
             Label {
                 Layout.fillWidth: true
+                visible: !row.hasGuide
                 text: Texts.keyed.text("LIVE")
                 font.family: AppTheme.dark.fontFamily
                 font.pixelSize: 11
                 color: AppTheme.dark.secondaryText
                 horizontalAlignment: Text.AlignLeft
+            }
+            ProgrammeLine {
+                objectName: "channelNow"
+                Layout.fillWidth: true
+                visible: row.hasGuide && row.guide.hasNow === true
+                time: row.hasGuide ? row.guide.nowTime : ""
+                title: row.hasGuide ? row.guide.nowTitle : ""
+                emphasized: true
+            }
+            ProgrammeProgress {
+                objectName: "channelProgress"
+                Layout.fillWidth: true
+                Layout.topMargin: 1
+                Layout.bottomMargin: 1
+                visible: row.hasGuide && row.guide.hasNow === true
+                progress: row.hasGuide && row.guide.hasNow === true ? row.guide.progress : 0
+            }
+            ProgrammeLine {
+                objectName: "channelNext"
+                Layout.fillWidth: true
+                visible: row.hasGuide && row.guide.hasNext === true
+                time: row.hasGuide ? row.guide.nextTime : ""
+                title: row.hasGuide ? row.guide.nextTitle : ""
             }
         }
         // Room for the star, which lies above the row's pointer area.

@@ -18,10 +18,12 @@ Item {
         playbackData: AppContext.playbackData
         player: AppContext.player
         playlists: AppContext.playlists
+        guides: AppContext.guide
         navigator: AppRouter
         title: Texts.liveTv
         favoritesLabel: Texts.favorites
         historyLabel: Texts.recentlyWatched
+        pageWidth: page.width
     }
 
     MediaCategorySidebar {
@@ -30,7 +32,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: parent.left
-        width: 270
+        width: live.sidebarWidth
         title: live.title
         categories: live.categories
         sortChips: Component {
@@ -50,7 +52,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: sidebar.right
-        width: 390
+        width: live.channelColumnWidth
         spacing: 10
 
         SearchField {
@@ -128,12 +130,13 @@ Item {
                     required logoUrl
                     required selected
                     required favorite
+                    required guide
 
                     objectName: "channel-" + entryId
                     // Clear of the scroll bar, which stands at the trailing edge.
                     x: LayoutMirroring.enabled ? 10 : 0
                     width: ListView.view.width - 10
-                    height: 64
+                    height: implicitHeight
                     onSelectRequested: live.selectChannel(index)
                     onOpenRequested: live.openChannel(index)
                     onFavoriteToggled: live.toggleFavorite(index)
@@ -167,5 +170,7 @@ Item {
         anchors.left: divider.right
         anchors.right: parent.right
         controller: live.preview
+        guide: live.previewGuide
+        stackedTitle: live.stackedPreviewTitle
     }
 }

@@ -6,11 +6,16 @@ import Solvanta
 // The live TV page's preview pane: the 16:9 picture box (the prompt to choose a channel, the play
 // sign while the channel waits for a click, the spinner while the player starts, the error with a
 // retry, else the picture), the row with "LIVE", the channel's name and the full-screen button,
-// the channel's group and the programme box. Every rule is the controller's.
+// the channel's group and the programme box (the running and the next programme when the guide has
+// them). Every rule is the controller's and the channel guide's.
 Flickable {
     id: pane
 
     required property LivePreviewController controller
+    // The selected channel's programme guide.
+    required property ChannelGuide guide
+    // The channel's name on a line of its own (a narrow pane).
+    property bool stackedTitle: false
 
     contentWidth: width
     contentHeight: column.implicitHeight + 48
@@ -130,10 +135,16 @@ Flickable {
             }
         }
 
-        RowLayout {
+        // "LIVE", the name and the full-screen button on one line; when stacked, the name goes on a
+        // line of its own below the badge and the button.
+        GridLayout {
             Layout.fillWidth: true
-            spacing: 10
+            columns: 3
+            columnSpacing: 10
+            rowSpacing: 8
             Rectangle {
+                Layout.row: 0
+                Layout.column: 0
                 implicitWidth: liveBadge.implicitWidth + 14
                 implicitHeight: 22
                 radius: 5
@@ -150,16 +161,30 @@ Flickable {
             }
             Label {
                 objectName: "previewChannelName"
+                Layout.row: pane.stackedTitle ? 1 : 0
+                Layout.column: pane.stackedTitle ? 0 : 1
+                Layout.columnSpan: pane.stackedTitle ? 3 : 1
                 Layout.fillWidth: true
                 text: pane.controller.hasChannel ? pane.controller.channelName
                                                  : Texts.keyed.text("Kein Sender ausgewählt")
                 font: AppTheme.dark.sectionHeadline
                 color: AppTheme.dark.text
+                wrapMode: pane.stackedTitle ? Text.Wrap : Text.NoWrap
+                maximumLineCount: pane.stackedTitle ? 2 : 1
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
+            // Keeps the button at the far end while the name stands below.
+            Item {
+                Layout.row: 0
+                Layout.column: 1
+                Layout.fillWidth: true
+                visible: pane.stackedTitle
+            }
             Button {
                 objectName: "previewFullscreen"
+                Layout.row: 0
+                Layout.column: 2
                 enabled: pane.controller.canOpenInPlayer
                 flat: false
                 icon.width: 0
@@ -202,22 +227,82 @@ Flickable {
             horizontalAlignment: Text.AlignLeft
         }
         Rectangle {
+            objectName: "previewProgrammes"
             Layout.fillWidth: true
-            implicitHeight: programme.implicitHeight + 32
+            implicitHeight: (pane.guide.available ? programmes.implicitHeight : noProgrammes.implicitHeight) + 32
             radius: 12
             color: AppTheme.dark.surface
             border.width: 1
             border.color: AppTheme.dark.line
             Label {
-                id: programme
+                id: noProgrammes
+                objectName: "previewNoProgrammes"
                 anchors.fill: parent
                 anchors.margins: 16
+                visible: !pane.guide.available
                 text: Texts.keyed.text("Für diesen Sender sind keine Programmdaten verfügbar.")
                 font: AppTheme.dark.body
                 color: AppTheme.dark.secondaryText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
                 verticalAlignment: Text.AlignVCenter
+            }
+            ColumnLayout {
+                id: programmes
+                x: 16
+                y: 16
+                width: parent.width - 32
+                visible: pane.guide.available
+                spacing: 6
+                Label {
+                    visible: pane.guide.hasNow
+                    text: Texts.keyed.text("Jetzt")
+                    font: AppTheme.dark.small
+                    color: AppTheme.dark.accent
+                    horizontalAlignment: Text.AlignLeft
+                }
+                ProgrammeLine {
+                    objectName: "previewNow"
+                    Layout.fillWidth: true
+                    visible: pane.guide.hasNow
+                    time: pane.guide.nowTime
+                    title: pane.guide.nowTitle
+                    emphasized: true
+                    pixelSize: 15
+                }
+                Label {
+                    Layout.fillWidth: true
+                    visible: pane.guide.hasNow && pane.guide.nowDetail.length > 0
+                    text: pane.guide.nowDetail
+                    font: AppTheme.dark.body
+                    color: AppTheme.dark.secondaryText
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
+                }
+                ProgrammeProgress {
+                    objectName: "previewProgress"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 2
+                    visible: pane.guide.hasNow
+                    progress: pane.guide.progress
+                    implicitHeight: 4
+                }
+                Label {
+                    Layout.topMargin: 8
+                    visible: pane.guide.hasNext
+                    text: Texts.keyed.text("Danach")
+                    font: AppTheme.dark.small
+                    color: AppTheme.dark.secondaryText
+                    horizontalAlignment: Text.AlignLeft
+                }
+                ProgrammeLine {
+                    objectName: "previewNext"
+                    Layout.fillWidth: true
+                    visible: pane.guide.hasNext
+                    time: pane.guide.nextTime
+                    title: pane.guide.nextTitle
+                    pixelSize: 14
+                }
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "features/live_tv/presentation/live_channel_list_model.h"
 
+#include "features/guide/presentation/now_next_line.h"
+
 namespace solvanta {
 
 LiveChannelListModel::LiveChannelListModel(QObject* parent)
@@ -47,6 +49,18 @@ void LiveChannelListModel::setSelectedId(std::optional<QString> id) {
     }
 }
 
+void LiveChannelListModel::setGuide(std::shared_ptr<const guide::GuideIndex> guide, const QDateTime& at) {
+    m_guide = std::move(guide);
+    setGuideTime(at);
+}
+
+void LiveChannelListModel::setGuideTime(const QDateTime& at) {
+    m_guideTime = at;
+    if (rowCount() > 0) {
+        emit dataChanged(index(0), index(rowCount() - 1), {GuideRole});
+    }
+}
+
 QVariant LiveChannelListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
@@ -56,6 +70,12 @@ QVariant LiveChannelListModel::data(const QModelIndex& index, int role) const {
         return index.row() == m_selectedRow;
     case PositionTextRole:
         return positionText(index.row());
+    case GuideRole:
+        if (!m_guide) {
+            return QVariantMap();
+        }
+        ++m_guideLookups;
+        return guide::NowNextLine::of(m_guide.get(), entries()[index.row()].id(), m_guideTime).toVariant();
     default:
         return LibraryEntryListModel::data(index, role);
     }
@@ -65,6 +85,7 @@ QHash<int, QByteArray> LiveChannelListModel::roleNames() const {
     QHash<int, QByteArray> names = LibraryEntryListModel::roleNames();
     names.insert(SelectedRole, "selected");
     names.insert(PositionTextRole, "positionText");
+    names.insert(GuideRole, "guide");
     return names;
 }
 

@@ -4,6 +4,8 @@
 #include "core/navigation/navigator.h"
 #include "core/worker.h"
 #include "features/catalog/presentation/catalog_controller.h"
+#include "features/guide/presentation/guide_clock.h"
+#include "features/guide/presentation/guide_controller.h"
 #include "features/player/presentation/playback_data_controller.h"
 #include "features/player/presentation/player_navigation.h"
 #include "features/player/presentation/player_session_holder.h"
@@ -68,7 +70,11 @@ LiveTvViewModel::LiveTvViewModel(QObject* parent)
     : CatalogPageModel(parent)
     , m_categories(new MediaCategoryListModel(this))
     , m_channels(new LiveChannelListModel(this))
-    , m_preview(new LivePreviewController(this)) {
+    , m_preview(new LivePreviewController(this))
+    , m_clock(new GuideClock(this))
+    , m_previewGuide(new ChannelGuide(this)) {
+    m_previewGuide->setClock(m_clock);
+    connect(m_clock, &GuideClock::ticked, this, [this] { m_channels->setGuideTime(m_clock->now()); });
     m_preview->setOpenAction([this] { openSelected(); });
     m_preview->setWatchTimeAction([this](std::chrono::milliseconds elapsed) {
         if (m_selected && m_playbackData) {
@@ -88,6 +94,30 @@ void LiveTvViewModel::setPlaybackData(PlaybackDataController* playbackData) {
         emit inputsChanged();
         followPlaybackData();
     }
+}
+
+GuideController* LiveTvViewModel::guides() const {
+    return m_previewGuide->guides();
+}
+
+void LiveTvViewModel::setGuides(GuideController* guides) {
+    if (guides == m_previewGuide->guides()) {
+        return;
+    }
+    if (m_previewGuide->guides()) {
+        disconnect(m_previewGuide->guides(), nullptr, this, nullptr);
+    }
+    m_previewGuide->setGuides(guides);
+    if (guides) {
+        connect(guides, &GuideController::guideChanged, this, &LiveTvViewModel::followGuide);
+    }
+    emit inputsChanged();
+    followGuide();
+}
+
+void LiveTvViewModel::followGuide() {
+    const GuideController* guides = m_previewGuide->guides();
+    m_channels->setGuide(guides ? guides->guide() : nullptr, m_clock->now());
 }
 
 void LiveTvViewModel::setLabel(QString& field, const QString& text) {
@@ -161,6 +191,15 @@ QStringList LiveTvViewModel::sortLabelKeys() {
     return out;
 }
 
+void LiveTvViewModel::setPageWidth(int width) {
+    if (width == m_pageWidth) {
+        return;
+    }
+    m_pageWidth = width;
+    m_layout = LiveTvLayout::forPageWidth(width);
+    emit layoutChanged();
+}
+
 bool LiveTvViewModel::loading() const {
     return catalog() && catalog()->loading();
 }
@@ -171,6 +210,7 @@ void LiveTvViewModel::select(const IptvEntry& channel, bool autoplay) {
     m_selected = channel;
     m_previewAutoplay = autoplay;
     m_channels->setSelectedId(channel.id());
+    m_previewGuide->setEntryId(channel.id());
     emit selectionChanged();
     updatePreview();
 }

@@ -2,9 +2,11 @@
 
 #include "core/widgets/media_category_list_model.h"
 #include "features/catalog/presentation/catalog_page_model.h"
+#include "features/guide/presentation/channel_guide.h"
 #include "features/live_tv/presentation/live_channel_filter.h"
 #include "features/live_tv/presentation/live_channel_list_model.h"
 #include "features/live_tv/presentation/live_preview_controller.h"
+#include "features/live_tv/presentation/live_tv_layout.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,6 +21,7 @@
 
 namespace solvanta {
 
+class GuideClock;
 class PlaybackDataController;
 
 // Everything the live TV page decides: the sidebar's categories (all channels, favorites, recently
@@ -32,6 +35,9 @@ class PlaybackDataController;
 // the event loop make one computation; a result overtaken by a newer change is dropped). The index
 // of the channel list is built once per catalog list and kept by the catalog controller.
 //
+// The rows and the preview show the programme guide's now and next; one minute clock for the page
+// moves them on, and the rows read their lines only while a view shows them.
+//
 // It owns the page's preview, which it disposes when it goes (leaving the page): the preview's watch
 // time then goes to the channel selected at that moment.
 class LiveTvViewModel : public solvanta::CatalogPageModel {
@@ -39,6 +45,7 @@ class LiveTvViewModel : public solvanta::CatalogPageModel {
     QML_ELEMENT
     Q_PROPERTY(solvanta::PlaybackDataController* playbackData READ playbackData WRITE setPlaybackData NOTIFY
                    inputsChanged FINAL)
+    Q_PROPERTY(solvanta::GuideController* guides READ guides WRITE setGuides NOTIFY inputsChanged FINAL)
 
     // The title (also the label of the all-channels item) and the labels of the favorites and the
     // history items, in the current language.
@@ -49,6 +56,8 @@ class LiveTvViewModel : public solvanta::CatalogPageModel {
     Q_PROPERTY(solvanta::MediaCategoryListModel* categories READ categories CONSTANT FINAL)
     Q_PROPERTY(solvanta::LiveChannelListModel* channels READ channels CONSTANT FINAL)
     Q_PROPERTY(solvanta::LivePreviewController* preview READ preview CONSTANT FINAL)
+    // The selected channel's guide, shown by the preview.
+    Q_PROPERTY(solvanta::ChannelGuide* previewGuide READ previewGuide CONSTANT FINAL)
 
     // The selected category id, or null for all channels.
     Q_PROPERTY(QVariant selectedCategory READ selectedCategory NOTIFY selectedCategoryChanged FINAL)
@@ -66,12 +75,22 @@ class LiveTvViewModel : public solvanta::CatalogPageModel {
     Q_PROPERTY(QString selectedChannelId READ selectedChannelId NOTIFY selectionChanged FINAL)
     Q_PROPERTY(bool previewAutoplay READ previewAutoplay NOTIFY selectionChanged FINAL)
 
+    // The page's width, which decides how it is shared (see LiveTvLayout).
+    Q_PROPERTY(int pageWidth READ pageWidth WRITE setPageWidth NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(int sidebarWidth READ sidebarWidth CONSTANT FINAL)
+    Q_PROPERTY(int channelColumnWidth READ channelColumnWidth NOTIFY layoutChanged FINAL)
+    // The preview's channel name stands on a line of its own.
+    Q_PROPERTY(bool stackedPreviewTitle READ stackedPreviewTitle NOTIFY layoutChanged FINAL)
+
 public:
     explicit LiveTvViewModel(QObject* parent = nullptr);
     ~LiveTvViewModel() override;
 
     PlaybackDataController* playbackData() const { return m_playbackData; }
     void setPlaybackData(PlaybackDataController* playbackData);
+    GuideController* guides() const;
+    void setGuides(GuideController* guides);
+    GuideClock* clock() const { return m_clock; }
 
     QString title() const { return m_title; }
     void setTitle(const QString& text);
@@ -83,6 +102,7 @@ public:
     MediaCategoryListModel* categories() const { return m_categories; }
     LiveChannelListModel* channels() const { return m_channels; }
     LivePreviewController* preview() const { return m_preview; }
+    ChannelGuide* previewGuide() const { return m_previewGuide; }
 
     QVariant selectedCategory() const;
     const std::optional<QString>& selectedCategoryId() const { return m_category; }
@@ -99,6 +119,12 @@ public:
     const std::optional<IptvEntry>& selectedChannel() const { return m_selected; }
     bool previewAutoplay() const { return m_previewAutoplay; }
     bool lastLiveRestored() const { return m_lastLiveRestored; }
+
+    int pageWidth() const { return m_pageWidth; }
+    void setPageWidth(int width);
+    static int sidebarWidth() { return LiveTvLayout::sidebarWidth; }
+    int channelColumnWidth() const { return m_layout.channelColumn; }
+    bool stackedPreviewTitle() const { return m_layout.stackedTitle; }
 
     // null/undefined for all channels, else a category id. The selected channel stays.
     Q_INVOKABLE void selectCategory(const QVariant& id);
@@ -120,6 +146,7 @@ signals:
     void resultChanged();
     void catalogStateChanged();
     void selectionChanged();
+    void layoutChanged();
     // A channel was handed to the player route.
     void playerOpened(const QString& channelId);
 
@@ -131,6 +158,7 @@ private:
     struct Outcome;
     void setLabel(QString& field, const QString& text);
     void followPlaybackData();
+    void followGuide();
     void schedule();
     void compute();
     void apply(quint64 generation, const std::shared_ptr<Outcome>& outcome);
@@ -151,6 +179,8 @@ private:
     MediaCategoryListModel* m_categories;
     LiveChannelListModel* m_channels;
     LivePreviewController* m_preview;
+    GuideClock* m_clock;
+    ChannelGuide* m_previewGuide;
 
     std::optional<QString> m_category;
     QString m_search;
@@ -169,6 +199,9 @@ private:
     bool m_scheduled = false;
     bool m_ready = false;
     int m_visibleCount = 0;
+
+    int m_pageWidth = 0;
+    LiveTvLayout m_layout;
 };
 
 } // namespace solvanta

@@ -24,6 +24,12 @@ Item {
         catalog: AppContext.catalog
         navigator: AppRouter
     }
+    ChannelGuide {
+        id: channelGuide
+        objectName: "playerChannelGuide"
+        guides: AppContext.guide
+        entryId: controller.liveChannelId
+    }
 
     Component.onCompleted: {
         AppRouter.backGuard = controller;
@@ -63,7 +69,9 @@ Item {
         PlayerTopBar {
             Layout.fillWidth: true
             controller: controller
+            guide: channelGuide
             onDetailsRequested: details.show()
+            onGuideRequested: programmeSheet.open()
         }
         Item {
             id: playerArea
@@ -166,6 +174,13 @@ Item {
         emptyKey: "Keine Untertitel verfügbar"
         rows: controller.subtitleSheetRows
         onChosen: (id) => controller.selectSubtitleTrack(id)
+        onClosed: page.forceActiveFocus()
+    }
+    ProgrammeSheet {
+        id: programmeSheet
+        objectName: "programmeSheet"
+        guide: channelGuide
+        channelName: controller.title
         onClosed: page.forceActiveFocus()
     }
     StreamDetailsDialog {

@@ -3,15 +3,19 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Solvanta
 
-// Above the picture: back, the title with its kind (live, season and episode, or movie), the
-// channel buttons and the programme guide button of live sessions, and the stream details.
+// Above the picture: back, the title with its kind (live, season and episode, or movie) and, for a
+// live channel with a programme guide, the running programme with its progress and the next one;
+// the channel buttons and the programme guide button of live sessions, and the stream details.
 Rectangle {
     id: bar
 
     required property PlayerPageController controller
     readonly property PlayerPageController c: bar.controller
+    // The live channel's programme guide.
+    required property ChannelGuide guide
 
     signal detailsRequested()
+    signal guideRequested()
 
     color: "black"
     implicitHeight: 64
@@ -69,14 +73,45 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Label {
-                objectName: "playerKind"
+            RowLayout {
                 Layout.fillWidth: true
-                text: Texts.keyed.text(bar.c.kindKey, { season: bar.c.seasonText, episode: bar.c.episodeText })
-                horizontalAlignment: Text.AlignLeft
-                color: bar.c.live ? AppTheme.dark.error : AppTheme.dark.secondaryText
-                font: AppTheme.dark.small
-                elide: Text.ElideRight
+                spacing: 8
+                Label {
+                    objectName: "playerKind"
+                    Layout.fillWidth: !bar.guide.available
+                    text: Texts.keyed.text(bar.c.kindKey, { season: bar.c.seasonText, episode: bar.c.episodeText })
+                    horizontalAlignment: Text.AlignLeft
+                    color: bar.c.live ? AppTheme.dark.error : AppTheme.dark.secondaryText
+                    font: AppTheme.dark.small
+                    elide: Text.ElideRight
+                }
+                ProgrammeLine {
+                    objectName: "playerNow"
+                    Layout.fillWidth: true
+                    visible: bar.guide.hasNow
+                    time: bar.guide.nowTime
+                    title: bar.guide.nowTitle
+                    emphasized: true
+                }
+                ProgrammeProgress {
+                    objectName: "playerProgress"
+                    Layout.preferredWidth: 72
+                    visible: bar.guide.hasNow
+                    progress: bar.guide.progress
+                }
+                Label {
+                    visible: bar.guide.hasNext
+                    text: Texts.keyed.text("Danach")
+                    font: AppTheme.dark.small
+                    color: AppTheme.dark.secondaryText
+                }
+                ProgrammeLine {
+                    objectName: "playerNext"
+                    Layout.fillWidth: true
+                    visible: bar.guide.hasNext
+                    time: bar.guide.nextTime
+                    title: bar.guide.nextTitle
+                }
             }
         }
         BarButton {
@@ -98,8 +133,8 @@ Rectangle {
             visible: bar.c.live
             text: Texts.keyed.text("EPG")
             iconName: "calendar"
-            // The programme guide has no data yet.
-            enabled: false
+            enabled: bar.guide.available
+            onClicked: bar.guideRequested()
         }
         BarButton {
             objectName: "streamDetailsButton"

@@ -61,6 +61,8 @@ class PlayerPageController : public QObject {
     Q_PROPERTY(QString seasonText READ seasonText NOTIFY changed FINAL)
     Q_PROPERTY(QString episodeText READ episodeText NOTIFY changed FINAL)
     Q_PROPERTY(bool live READ isLive NOTIFY changed FINAL)
+    // The catalog entry of a live session's channel (its programme guide's key); empty otherwise.
+    Q_PROPERTY(QString liveChannelId READ liveChannelId NOTIFY changed FINAL)
     Q_PROPERTY(bool episode READ isEpisode NOTIFY changed FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed FINAL)
@@ -157,6 +159,7 @@ public:
     QString seasonText() const;
     QString episodeText() const;
     bool isLive() const;
+    QString liveChannelId() const;
     bool isEpisode() const;
     bool busy() const { return m_busy; }
     bool hasError() const { return m_error.has_value(); }

@@ -68,6 +68,11 @@ bool PlayerPageController::isLive() const {
     return current && current->isLive;
 }
 
+QString PlayerPageController::liveChannelId() const {
+    const auto current = session();
+    return current && current->isLive ? current->channelId() : QString();
+}
+
 bool PlayerPageController::isEpisode() const {
     const auto current = session();
     return current && current->mediaType == PlaybackMediaType::Episode;

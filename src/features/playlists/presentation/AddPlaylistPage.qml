@@ -341,7 +341,9 @@ Item {
         objectName: "unconfirmedDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.max(280, Math.min(480, page.width - 40))
+        // A width of its own: bound to the page's, the dialog's height was computed again while
+        // the page laid itself out, and Qt reported a binding loop on it.
+        width: 440
         modal: true
         title: Texts.keyed.text("Quelle nicht bestätigt")
         // Closing the dialog in any other way answers no.

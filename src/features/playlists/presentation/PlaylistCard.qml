@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Solvanta
 
 // One playlist of the list: icon, name, summary, counts and the masked source, the activity and
-// test badges, the switch and the edit, re-test and delete buttons.
+// test badges, the switch and the edit, re-test and delete buttons (a spinner while re-testing).
 Rectangle {
     id: card
 
@@ -16,6 +16,7 @@ Rectangle {
     required property string maskedSource
     required property bool active
     required property bool verified
+    required property bool retesting
 
     objectName: "playlistCard-" + playlistId
     implicitHeight: row.implicitHeight + 32
@@ -119,11 +120,29 @@ Rectangle {
             tip: Texts.settings
             onClicked: AppRouter.push("/playlists/edit/" + encodeURIComponent(card.playlistId))
         }
-        PlaylistToolButton {
-            objectName: "retestPlaylist"
-            iconName: "playlistRefresh"
-            tip: Texts.keyed.text("Quelle erneut testen")
-            onClicked: card.pageModel.retest(card.playlistId, card.active)
+        // While the source is tested again a spinner stands in the button's place.
+        Item {
+            implicitWidth: retestButton.implicitWidth
+            implicitHeight: retestButton.implicitHeight
+
+            PlaylistToolButton {
+                id: retestButton
+                objectName: "retestPlaylist"
+                anchors.fill: parent
+                visible: !card.retesting
+                iconName: "playlistRefresh"
+                tip: Texts.keyed.text("Quelle erneut testen")
+                onClicked: card.pageModel.retest(card.playlistId, card.active)
+            }
+            BusyIndicator {
+                objectName: "retestBusy"
+                anchors.centerIn: parent
+                visible: card.retesting
+                running: card.retesting
+                implicitWidth: 24
+                implicitHeight: 24
+                Accessible.name: Texts.keyed.text("Quelle erneut testen")
+            }
         }
         PlaylistToolButton {
             objectName: "deletePlaylist"

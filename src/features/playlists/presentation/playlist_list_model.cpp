@@ -16,6 +16,10 @@ PlaylistListModel::PlaylistListModel(QObject* parent)
 
 void PlaylistListModel::setPlaylists(PlaylistsController* playlists) {
     if (followController(m_controller, playlists, this, &PlaylistListModel::follow)) {
+        if (m_controller) {
+            connect(m_controller, &PlaylistsController::retestingChanged, this,
+                    &PlaylistListModel::showRetesting);
+        }
         emit playlistsChanged();
         follow();
     }
@@ -23,6 +27,14 @@ void PlaylistListModel::setPlaylists(PlaylistsController* playlists) {
 
 void PlaylistListModel::follow() {
     replaceItems(m_controller ? m_controller->state() : QList<Playlist>());
+}
+
+void PlaylistListModel::showRetesting(const QString& id) {
+    for (int row = 0; row < rowCount(); ++row) {
+        if (items().at(row).id() == id) {
+            emit dataChanged(index(row), index(row), {RetestingRole});
+        }
+    }
 }
 
 QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
@@ -64,6 +76,8 @@ QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
         return playlist_texts::summary(AppStringsScope::instance().strings(), p);
     case CountsLineRole:
         return playlist_texts::countsLine(AppStringsScope::instance().strings(), p.contentCounts());
+    case RetestingRole:
+        return m_controller && m_controller->retesting(p.id());
     default:
         return {};
     }
@@ -87,6 +101,7 @@ QHash<int, QByteArray> PlaylistListModel::roleNames() const {
         {ExpiresAtRole, "expiresAt"},
         {SummaryRole, "summary"},
         {CountsLineRole, "countsLine"},
+        {RetestingRole, "retesting"},
     };
 }
 

@@ -42,6 +42,8 @@ public:
         // {date}", and the counts line (empty when nothing was counted).
         SummaryRole,
         CountsLineRole,
+        // A re-test of the playlist is under way.
+        RetestingRole,
     };
     Q_ENUM(Role)
 
@@ -58,6 +60,7 @@ signals:
 
 private:
     void follow();
+    void showRetesting(const QString& id);
 
     QPointer<PlaylistsController> m_controller;
 };

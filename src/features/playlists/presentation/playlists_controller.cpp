@@ -4,6 +4,7 @@
 #include "features/playlists/data/playlist_store.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <qcoro/qcorosignal.h>
 
@@ -49,6 +50,18 @@ QList<Playlist> PlaylistsController::normalizeActive(const QList<Playlist>& play
         }
     }
     return withOnlyActive(playlists, active);
+}
+
+void PlaylistsController::countRetest(const QString& id, int change) {
+    const int running = m_retestsRunning.value(id, 0) + change;
+    if (running > 0) {
+        m_retestsRunning.insert(id, running);
+    } else {
+        m_retestsRunning.remove(id);
+    }
+    if ((running > 0) != (running - change > 0)) {
+        emit retestingChanged(id);
+    }
 }
 
 bool PlaylistsController::sameSource(const Playlist& a, const Playlist& b) {
@@ -231,6 +244,13 @@ QCoro::Task<void> PlaylistsController::retest(QString id) {
     }
     const int generation = m_retestGenerations.value(id, 0) + 1;
     m_retestGenerations.insert(id, generation);
+    // Counted until this re-test ends, however it ends.
+    countRetest(id, 1);
+    const auto uncount = qScopeGuard([self, id] {
+        if (self) {
+            self->countRetest(id, -1);
+        }
+    });
     const PlaylistSourceService tester = m_tester;
     const PlaylistTestResult result = co_await tester.test(snapshot->type(), snapshot->source(),
                                                            snapshot->username(), snapshot->password());

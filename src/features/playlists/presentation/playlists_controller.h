@@ -40,6 +40,8 @@ public:
     // The start sequence has finished (or reading the file failed).
     bool loaded() const noexcept { return m_loaded; }
     int count() const noexcept { return int(m_state.size()); }
+    // A re-test of the playlist with `id` is running.
+    bool retesting(const QString& id) const { return m_retestsRunning.value(id, 0) > 0; }
 
     // Every existing playlist becomes inactive; `playlist` is appended as the active one.
     QCoro::Task<void> add(Playlist playlist);
@@ -78,6 +80,8 @@ signals:
     void stateChanged();
     // The start sequence has finished; operations called before it wait for it.
     void startFinished();
+    // retesting(id) has changed.
+    void retestingChanged(const QString& id);
     // An operation started from QML has ended: `error` is empty on success, else why it failed.
     void operationFinished(int operation, const QString& error);
 
@@ -89,6 +93,7 @@ private:
     // Same, and then fails with the load's error when the file could not be read at start.
     QCoro::Task<void> untilLoadedForChange();
     void setState(QList<Playlist> next);
+    void countRetest(const QString& id, int change);
     QCoro::Task<void> persist();
 
     QCoro::Task<void> addEdited(QVariantMap fields);
@@ -99,6 +104,8 @@ private:
     OperationReporter m_operations;
     QList<Playlist> m_state;
     QHash<QString, int> m_retestGenerations;
+    // Re-tests under way per playlist id; a newer one may start before an older one has ended.
+    QHash<QString, int> m_retestsRunning;
     bool m_loaded = false;
     // Reading the file at start failed: every change fails with this error, leaves the list as it
     // is and never replaces the unreadable file.

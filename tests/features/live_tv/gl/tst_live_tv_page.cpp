@@ -5,6 +5,8 @@
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "features/guide/presentation/guide_clock.h"
+#include "features/guide/presentation/guide_controller.h"
 #include "features/live_tv/presentation/live_preview_controller.h"
 #include "features/live_tv/presentation/live_tv_view_model.h"
 #include "features/player/presentation/playback_data_controller.h"
@@ -75,8 +77,8 @@ class TestLiveTvPage : public QObject {
     LiveTvViewModel* model() const { return m_page.viewModel<LiveTvViewModel>(); }
     LivePreviewController* preview() const { return model()->preview(); }
     // Opens the page and waits until it has looked at the last live channel.
-    bool open() {
-        if (!m_page.open(windowQml)) {
+    bool open(const QVariantMap& properties = {}) {
+        if (!m_page.open(windowQml, properties)) {
             return false;
         }
         m_page.window()->requestActivate();
@@ -84,11 +86,11 @@ class TestLiveTvPage : public QObject {
     }
     // The same, then back to every channel (an earlier case may have left a last channel in a
     // category).
-    bool openOnAllChannels() {
-        if (!open()) {
+    bool openOnAllChannels(const QVariantMap& properties = {}) {
+        if (!open(properties)) {
             return false;
         }
-        clickCategory(QStringLiteral("Live TV"));
+        clickCategory(model()->title());
         return QTest::qWaitFor([&] { return visibleIds().size() == 4; }, 3000);
     }
     QStringList sidebar() const {
@@ -298,6 +300,106 @@ private slots:
         QVERIFY(!preview()->player());
         QCOMPARE(preview()->view(), QStringLiteral("waiting"));
         QCOMPARE(AppContext::instance().preferences()->historyIds().first(), channelId("s2"));
+    }
+
+    // At 900 pixels the preview still shows the selected channel's whole name, clear of the "LIVE"
+    // badge and the full-screen button, in both writing directions; at 1280 the name stands between
+    // them on one line and the columns keep their usual widths.
+    void narrowWindowShowsTheWholeName_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("900 de") << 900 << "de" << true;
+        QTest::newRow("900 ar") << 900 << "ar" << true;
+        QTest::newRow("1280 de") << 1280 << "de" << false;
+        QTest::newRow("1280 ar") << 1280 << "ar" << false;
+    }
+    void narrowWindowShowsTheWholeName() {
+        QFETCH(int, width);
+        QFETCH(QString, language);
+        QFETCH(bool, stacked);
+        AppContext::instance().preferences()->setAutoStartLastLive(false);
+        QVERIFY(openOnAllChannels({{"width", width}, {"language", language}}));
+        clickRow("s2");
+        QQuickItem* name = m_page.find(QStringLiteral("previewChannelName"));
+        QTRY_COMPARE(name->property("text").toString(), QStringLiteral("Sportwelt"));
+        QTRY_VERIFY(m_page.window()->isExposed());
+        QCoreApplication::processEvents(); // the layout settles
+
+        const auto sceneRect = [](const QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QQuickItem* pane = m_page.find(QStringLiteral("livePreview"));
+        QQuickItem* button = m_page.find(QStringLiteral("previewFullscreen"));
+        const QRectF paneRect = sceneRect(pane);
+        const QRectF nameRect = sceneRect(name);
+        const QRectF buttonRect = sceneRect(button);
+        QVERIFY(!name->property("truncated").toBool());
+        QVERIFY2(paneRect.contains(nameRect), qPrintable(QStringLiteral("name at %1,%2 %3 wide")
+                                                             .arg(nameRect.x())
+                                                             .arg(nameRect.y())
+                                                             .arg(nameRect.width())));
+        QVERIFY(paneRect.contains(buttonRect));
+        QVERIFY(!nameRect.intersects(buttonRect));
+        // On one line beside the button, or below it.
+        QCOMPARE(nameRect.top() >= buttonRect.bottom(), stacked);
+        // The channel rows keep their names whole too.
+        for (const char* id : {"s1", "n1", "s2", "k1"}) {
+            QQuickItem* rowName = row(id)->findChild<QQuickItem*>(QStringLiteral("channelName"));
+            QVERIFY(rowName);
+            QVERIFY2(!rowName->property("truncated").toBool(), id);
+        }
+        QCOMPARE(m_page.find(QStringLiteral("channelColumn"))->width(), stacked ? 330.0 : 390.0);
+        QCOMPARE(m_page.find(QStringLiteral("categorySidebar"))->width(), 270.0);
+    }
+
+    // With a guide, a row shows its channel's running programme with progress and the next one, a
+    // row without shows "LIVE" only, and the preview shows the selected channel's; the page's minute
+    // moves rows and preview on to the next programme when the running one ends.
+    void guideLinesOnRowsAndPreview() {
+        AppContext::instance().preferences()->setAutoStartLastLive(false);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime stop = now.addSecs(50 * 60);
+        QHash<QString, QList<guide::Programme>> byEntry;
+        byEntry.insert(channelId("s1"),
+                       {{now.addSecs(-600), stop, QStringLiteral("Bundesliga live"), {}, {}, {}, {}},
+                        {stop, stop.addSecs(3600), QStringLiteral("Sportschau"), {}, {}, {}, {}}});
+        AppContext::instance().guide()->adopt(guide::GuideIndex::fromProgrammes(std::move(byEntry)));
+        QVERIFY(openOnAllChannels());
+        const auto text = [](QQuickItem* item, const char* name) {
+            QQuickItem* child = item->findChild<QQuickItem*>(QString::fromLatin1(name));
+            return child && child->isVisible() ? child->property("title").toString() : QString();
+        };
+        QQuickItem* sport = nullptr;
+        QTRY_VERIFY((sport = row("s1")) != nullptr);
+        QTRY_COMPARE(text(sport, "channelNow"), QStringLiteral("Bundesliga live"));
+        QCOMPARE(text(sport, "channelNext"), QStringLiteral("Sportschau"));
+        QVERIFY(sport->findChild<QQuickItem*>(QStringLiteral("channelProgress"))->isVisible());
+        QCOMPARE(text(row("n1"), "channelNow"), QString());
+        QCOMPARE(text(row("n1"), "channelNext"), QString());
+        QVERIFY(sport->height() > row("n1")->height());
+
+        clickRow("n1");
+        QTRY_VERIFY(m_page.find(QStringLiteral("previewNoProgrammes")));
+        QVERIFY(!m_page.find(QStringLiteral("previewNow")));
+        clickRow("s1");
+        QTRY_VERIFY(m_page.find(QStringLiteral("previewNow")));
+        QCOMPARE(m_page.find(QStringLiteral("previewNow"))->property("title").toString(),
+                 QStringLiteral("Bundesliga live"));
+        QCOMPARE(m_page.find(QStringLiteral("previewNext"))->property("title").toString(),
+                 QStringLiteral("Sportschau"));
+        QVERIFY(!m_page.find(QStringLiteral("previewNoProgrammes")));
+
+        GuideClock::setNowOverride([stop] { return stop; });
+        model()->clock()->tick();
+        GuideClock::setNowOverride(std::nullopt);
+        QTRY_COMPARE(text(row("s1"), "channelNow"), QStringLiteral("Sportschau"));
+        QCOMPARE(text(row("s1"), "channelNext"), QString());
+        QCOMPARE(m_page.find(QStringLiteral("previewNow"))->property("title").toString(),
+                 QStringLiteral("Sportschau"));
+        AppContext::instance().guide()->adopt(nullptr);
+        QTRY_VERIFY(m_page.find(QStringLiteral("previewNoProgrammes")));
+        QTRY_COMPARE(text(row("s1"), "channelNow"), QString());
     }
 
     // Leaving the page adds the time since the first start to the channel selected last.

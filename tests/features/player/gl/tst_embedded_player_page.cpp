@@ -1,9 +1,11 @@
 // The player page on a real window with real libmpv: keyboard shortcuts, full screen through the
 // window channel (the Linux handler) with the controls hiding after 4 s, closing while in full
-// screen, the audio track sheet and the error overlay with the stream details.
+// screen, the audio track sheet, the error overlay with the stream details, and for a live channel
+// the programme guide in the top bar and its sheet.
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "features/guide/presentation/guide_controller.h"
 #include "features/player/presentation/playback_data_controller.h"
 #include "features/player/presentation/player_navigation.h"
 #include "features/player/presentation/player_page_controller.h"
@@ -72,11 +74,18 @@ class TestEmbeddedPlayerPage : public QObject {
         return openAddress(m_bed->server().url(path), QStringLiteral("page-") + path, initial);
     }
     PlayerPageController* openAddress(const QString& address, const QString& id,
-                                      std::chrono::microseconds initial = 0us) {
+                                      std::chrono::microseconds initial = 0us, bool live = false) {
         m_window.reset();
         AppRouter::instance().go(QStringLiteral("/movies"));
-        openPlayer(AppRouter::instance(), *AppContext::instance().player(), movieEntry(id, address),
-                   PlaybackOrigin::movieDetails(), {}, -1, std::nullopt, std::nullopt, initial);
+        IptvEntry entry = movieEntry(id, address);
+        if (live) {
+            IptvEntry::Fields fields = entry.fields();
+            fields.type = IptvContentType::live;
+            entry = IptvEntry(std::move(fields));
+        }
+        openPlayer(AppRouter::instance(), *AppContext::instance().player(), entry,
+                   live ? PlaybackOrigin::liveTv(id) : PlaybackOrigin::movieDetails(), {}, -1, std::nullopt,
+                   std::nullopt, initial);
         QQmlComponent component(m_engine.get());
         component.setData(harness, QUrl(QStringLiteral("qrc:/tests/PlayerHarness.qml")));
         m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
@@ -294,6 +303,89 @@ private slots:
         QCOMPARE(lines.value(1), address);
         QTest::qWait(300);
         QVERIFY(!QFile::exists(marker));
+    }
+
+    // A live channel with a guide shows its running programme in the top bar, and the "EPG" button
+    // opens the sheet of today's and tomorrow's programmes with the running one highlighted and in
+    // view; without a guide for the channel the button stays disabled.
+    void programmeGuide_data() {
+        QTest::addColumn<bool>("withGuide");
+        QTest::newRow("with a guide") << true;
+        QTest::newRow("without") << false;
+    }
+    void programmeGuide() {
+        QFETCH(bool, withGuide);
+        const QString id = QStringLiteral("p1:live/guide");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QHash<QString, QList<guide::Programme>> byEntry;
+        QList<guide::Programme> programmes;
+        // Twelve half-hour programmes before the running one, so that it must be scrolled to.
+        for (int i = 12; i >= 1; --i) {
+            programmes << guide::Programme{now.addSecs(-1800 * i - 600),
+                                           now.addSecs(-1800 * (i - 1) - 600),
+                                           QStringLiteral("Vorher %1").arg(i),
+                                           {},
+                                           {},
+                                           {},
+                                           {}};
+        }
+        programmes << guide::Programme{now.addSecs(-600),
+                                       now.addSecs(1200),
+                                       QStringLiteral("Laufend"),
+                                       QStringLiteral("Folge 3"),
+                                       {},
+                                       {},
+                                       {}}
+                   << guide::Programme{
+                          now.addSecs(1200), now.addSecs(4800), QStringLiteral("Spätfilm"), {}, {}, {}, {}};
+        byEntry.insert(withGuide ? id : QStringLiteral("p1:live/other"), programmes);
+        AppContext::instance().guide()->adopt(guide::GuideIndex::fromProgrammes(std::move(byEntry)));
+
+        PlayerPageController* page =
+            openAddress(m_bed->server().url(QStringLiteral("/media/long.mkv")), id, 0us, true);
+        QVERIFY(page);
+        QTRY_VERIFY(page->isLive());
+        QQuickItem* button = find(QStringLiteral("epgButton"));
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->isEnabled(), withGuide);
+        QCOMPARE(find(QStringLiteral("playerNow"))->isVisible(), withGuide);
+        auto* sheet = findObject(QStringLiteral("programmeSheet"));
+        QVERIFY(sheet);
+        click(button);
+        if (!withGuide) {
+            QTest::qWait(300);
+            QVERIFY(!sheet->property("visible").toBool());
+            AppContext::instance().guide()->adopt(nullptr);
+            return;
+        }
+        QCOMPARE(find(QStringLiteral("playerNow"))->property("title").toString(), QStringLiteral("Laufend"));
+        QCOMPARE(find(QStringLiteral("playerNext"))->property("title").toString(),
+                 QStringLiteral("Spätfilm"));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 3000);
+        // The running programme is highlighted and lies inside the list's view.
+        QQuickItem* list = find(QStringLiteral("programmeList"));
+        QVERIFY(list);
+        QQuickItem* current = nullptr;
+        for (QQuickItem* item : list->findChildren<QQuickItem*>()) {
+            if (item->objectName().startsWith(QLatin1String("programme-")) &&
+                item->property("current").toBool()) {
+                current = item;
+            }
+        }
+        QVERIFY(current);
+        QCOMPARE(current->property("title").toString(), QStringLiteral("Laufend"));
+        const QRectF inList = current->mapRectToItem(list, QRectF(0, 0, current->width(), current->height()));
+        QVERIFY2(QRectF(0, 0, list->width(), list->height()).contains(inList),
+                 qPrintable(QStringLiteral("at %1 of %2").arg(inList.y()).arg(list->height())));
+        int marked = 0;
+        for (QQuickItem* item : list->findChildren<QQuickItem*>()) {
+            marked += item->objectName().startsWith(QLatin1String("programme-")) &&
+                      item->property("current").toBool();
+        }
+        QCOMPARE(marked, 1);
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 3000);
+        AppContext::instance().guide()->adopt(nullptr);
     }
 
     void errorOverlayAndStreamDetails() {
