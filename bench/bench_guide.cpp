@@ -15,6 +15,8 @@
 
 #include <zlib.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,13 @@ const char* const kWords[] = {"Kommissar", "Berlin", "Familie",    "Geheimnis", 
                               "Wahrheit",  "Nacht",  "Stadt",      "Zeugen",        "Spur",
                               "Leben",     "Liebe",  "Gefahr",     "Vergangenheit", "Freunde",
                               "Schatten",  "Sommer", "Entdeckung", "Wissen",        "Natur"};
+
+// CPU time of the calling thread: on a shared, loaded machine the meaningful figure.
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 qint64 peakRssKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -114,9 +123,10 @@ void generate(const QString& plainPath, const QString& gzipPath, const QDateTime
 }
 
 std::shared_ptr<const guide::GuideIndex> readFile(const QString& path, const QList<IptvEntry>& entries,
-                                                  const QDateTime& now, double& seconds) {
+                                                  const QDateTime& now, double& seconds, double& cpuSeconds) {
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuSeconds();
     guide::XmltvReader reader(entries, now);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -128,6 +138,7 @@ std::shared_ptr<const guide::GuideIndex> readFile(const QString& path, const QLi
     }
     auto index = reader.finish();
     seconds = double(timer.nsecsElapsed()) / 1e9;
+    cpuSeconds = threadCpuSeconds() - cpuStart;
     return index;
 }
 
@@ -158,28 +169,36 @@ int main(int argc, char* argv[]) {
 
     double gzipSeconds = 0;
     double plainSeconds = 0;
-    readFile(gzipPath, entries, now, gzipSeconds).reset();
-    const auto index = readFile(plainPath, entries, now, plainSeconds);
+    double gzipCpu = 0;
+    double plainCpu = 0;
+    readFile(gzipPath, entries, now, gzipSeconds, gzipCpu).reset();
+    const auto index = readFile(plainPath, entries, now, plainSeconds, plainCpu);
     std::printf(
-        "read gzip: %.2f s, plain: %.2f s (target <= 3 s); %lld programmes, %d of %d channels matched\n",
-        gzipSeconds, plainSeconds, static_cast<long long>(index->programmeCount()), index->matchedCount(),
-        index->channelCount());
+        "read gzip: %.2f s (CPU %.2f s), plain: %.2f s (CPU %.2f s) (target <= 3 s); %lld programmes, "
+        "%d of %d channels matched\n",
+        gzipSeconds, gzipCpu, plainSeconds, plainCpu, static_cast<long long>(index->programmeCount()),
+        index->matchedCount(), index->channelCount());
     std::printf("peak memory of the process: %.1f MB (target < 250 MB; %.1f MB before reading)\n",
                 double(peakRssKiB()) / 1024.0, double(baseline) / 1024.0);
 
     double worstMs = 0;
+    double worstCpuMs = 0;
     int shown = 0;
     for (int step = 1; step <= 20; ++step) {
         const QDateTime at = now.addSecs(step * 1234);
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadCpuSeconds();
         for (const IptvEntry& entry : entries) {
             const guide::GuideIndex::NowNext nowNext = index->nowNext(entry.id(), at);
             shown += nowNext.now ? 1 : 0;
         }
+        worstCpuMs = std::max(worstCpuMs, (threadCpuSeconds() - cpuStart) * 1e3);
         worstMs = std::max(worstMs, double(timer.nsecsElapsed()) / 1e6);
     }
-    std::printf("now/next of %d channels: worst %.2f ms of 20 clock steps (target <= 5 ms); %d now shown\n",
-                kChannels, worstMs, shown);
+    std::printf(
+        "now/next of %d channels: worst %.2f ms (CPU %.2f ms) of 20 clock steps (target <= 5 ms); %d now "
+        "shown\n",
+        kChannels, worstMs, worstCpuMs, shown);
     return 0;
 }
