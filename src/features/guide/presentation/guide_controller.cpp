@@ -189,7 +189,8 @@ QCoro::Task<void> GuideController::refreshNow() {
             const QDateTime now = sources.now();
             QStringList addresses;
             for (const Playlist& playlist : active) {
-                addresses += co_await guide::guideAddresses(playlist, std::nullopt, sources.limits);
+                const std::optional<QStringList> unknownHeader;
+                addresses += co_await guide::guideAddresses(playlist, unknownHeader, sources.limits);
             }
             std::shared_ptr<const guide::GuideIndex> index;
             if (addresses.isEmpty()) {
