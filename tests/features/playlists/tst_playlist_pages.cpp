@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -138,6 +139,38 @@ class PlaylistPagesTest : public QObject {
             }
         }
         return QStringLiteral("<no field>");
+    }
+
+    // The window has drawn twice more since now: every layout pending now has been done.
+    bool drawn() {
+        QQuickItem* pageView = find(QStringLiteral("pageView"));
+        if (!pageView || !QTest::qWaitFor([&] { return !pageView->property("busy").toBool(); }, 5000)) {
+            return false;
+        }
+        QSignalSpy frames(m_window.get(), &QQuickWindow::frameSwapped);
+        for (int i = 0; i < 2; ++i) {
+            m_window->update();
+            if (!frames.wait(5000)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The scene places of the current page's visible named items.
+    QMap<QString, QPointF> placesOnPage() const {
+        QMap<QString, QPointF> out;
+        QList<QQuickItem*> todo{page()};
+        while (!todo.isEmpty()) {
+            QQuickItem* item = todo.takeFirst();
+            if (!item || !item->isVisible()) {
+                continue;
+            }
+            if (!item->objectName().isEmpty()) {
+                out.insert(item->objectName(), item->mapToScene(QPointF(0, 0)));
+            }
+            todo << item->childItems();
+        }
+        return out;
     }
 
     bool click(QQuickItem* item) {
@@ -470,6 +503,46 @@ private slots:
         QTRY_COMPARE(AppRouter::instance().path(), QStringLiteral("/playlists"));
         QVERIFY(playlistNamed(QStringLiteral("Datei"))->verified());
         QCOMPARE(playlistNamed(QStringLiteral("Datei"))->type(), PlaylistType::m3uFile);
+    }
+
+    // Switched while a page is open, the language lays the page out as if it had been opened in
+    // that language: every named item of it stands as far across as it would then.
+    void aLanguageSwitchLaysTheOpenPageOutAgain_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("width");
+        QTest::newRow("list") << "/playlists" << 1280;
+        QTest::newRow("form") << "/playlists/add" << 1280;
+        QTest::newRow("list, slide-in menu") << "/playlists" << 900;
+        QTest::newRow("form, slide-in menu") << "/playlists/add" << 900;
+    }
+    void aLanguageSwitchLaysTheOpenPageOutAgain() {
+        QFETCH(QString, location);
+        QFETCH(int, width);
+        setPlaylists({stored("1", "Erste", m_server->url("/eins.m3u"))}, "1");
+        QVERIFY(open(location, width));
+        QObject* app = m_window->findChild<QObject*>(QStringLiteral("app"));
+        app->setProperty("languageCode", QStringLiteral("ar"));
+        QVERIFY(drawn());
+        const QMap<QString, QPointF> switched = placesOnPage();
+        AppRouter::instance().go(QStringLiteral("/settings"));
+        QTRY_VERIFY(page() && AppRouter::instance().routeName() == QStringLiteral("settings"));
+        AppRouter::instance().go(location);
+        QTRY_VERIFY(page());
+        QVERIFY(drawn());
+        const QMap<QString, QPointF> opened = placesOnPage();
+        app->setProperty("languageCode", QStringLiteral("de"));
+        QVERIFY(opened.size() > 5);
+        // Across: the catalog's import may show its progress above the cards on one of the two.
+        QStringList moved;
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
+            if (switched.contains(it.key()) && switched.value(it.key()).x() != it.value().x()) {
+                moved << QStringLiteral("%1 at %2 opened, %3 switched")
+                             .arg(it.key())
+                             .arg(it.value().x())
+                             .arg(switched.value(it.key()).x());
+            }
+        }
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
     }
 
     void arabicMirrorsTheForm() {
