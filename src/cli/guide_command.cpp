@@ -106,7 +106,8 @@ QCoro::Task<QByteArray> run(GuideOptions options) {
         }
     }
     const guide::GuideReadLimits limits;
-    const QStringList addresses = co_await guide::guideAddresses(playlist, imported.guideAddresses, limits);
+    const std::optional<QStringList> header = imported.guideAddresses;
+    const QStringList addresses = co_await guide::guideAddresses(playlist, header, limits);
     const std::shared_ptr<const guide::GuideIndex> index =
         co_await guide::readGuides(addresses, live, options.at, limits);
     co_return report(*index, live, options.at);

@@ -161,7 +161,7 @@ private slots:
         const TextCatalog& catalog = TextCatalog::builtIn();
         const QList<QStringView> germanKeys = catalog.keys(AppLanguage::de);
         const QSet<QStringView> german(germanKeys.begin(), germanKeys.end());
-        QCOMPARE(german.size(), 145);
+        QCOMPARE(german.size(), 151);
 
         qsizetype identifierKeys = 0;
         for (const QStringView key : germanKeys) {
@@ -171,7 +171,7 @@ private slots:
                 QCOMPARE(*catalog.keyed(AppLanguage::de, key), key);
             }
         }
-        QCOMPARE(identifierKeys, 44);
+        QCOMPARE(identifierKeys, 45);
 
         for (const AppLanguage language : AppLanguage::all()) {
             QCOMPARE(catalog.duplicateCount(language), 0);

@@ -121,15 +121,22 @@ public:
             if (m_content[tagEnd - 1] == '/') {
                 return child;
             }
-            QByteArray close = "</";
-            close.append(child.name.data(), child.name.size());
-            const qsizetype closeAt = m_content.indexOf(close, m_pos);
-            if (closeAt < 0) {
-                return child;
+            // The closing tag: "</" followed by the name and the end of a name.
+            qsizetype from = m_pos;
+            while (true) {
+                const qsizetype closeAt = m_content.indexOf("</", from);
+                if (closeAt < 0) {
+                    return child;
+                }
+                const qsizetype after = closeAt + 2 + child.name.size();
+                if (after < m_content.size() && m_content.sliced(closeAt + 2).startsWith(child.name) &&
+                    isNameEnd(m_content[after])) {
+                    child.content = m_content.sliced(m_pos, closeAt - m_pos);
+                    m_pos = after;
+                    return child;
+                }
+                from = closeAt + 2;
             }
-            child.content = m_content.sliced(m_pos, closeAt - m_pos);
-            m_pos = closeAt + close.size();
-            return child;
         }
     }
 

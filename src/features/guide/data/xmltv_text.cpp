@@ -56,9 +56,27 @@ qsizetype decodeReference(QByteArrayView raw, qsizetype at, QByteArray& out) {
     return semicolon - at + 1;
 }
 
+// Most texts need no decoding: no markup, no reference, no white space but single spaces inside.
+bool isPlain(QByteArrayView raw) {
+    if (raw.isEmpty() || raw.front() == ' ' || raw.back() == ' ') {
+        return false;
+    }
+    char previous = 0;
+    for (const char c : raw) {
+        if (c == '<' || c == '&' || c == '\n' || c == '\t' || c == '\r' || (c == ' ' && previous == ' ')) {
+            return false;
+        }
+        previous = c;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray xmlText(QByteArrayView raw) {
+    if (isPlain(raw)) {
+        return raw.toByteArray();
+    }
     QByteArray out;
     out.reserve(raw.size());
     bool pendingSpace = false;

@@ -189,7 +189,8 @@ QCoro::Task<void> GuideController::refreshNow() {
             const QDateTime now = sources.now();
             QStringList addresses;
             for (const Playlist& playlist : active) {
-                addresses += co_await guide::guideAddresses(playlist, std::nullopt, sources.limits);
+                const std::optional<QStringList> unknownHeader;
+                addresses += co_await guide::guideAddresses(playlist, unknownHeader, sources.limits);
             }
             std::shared_ptr<const guide::GuideIndex> index;
             if (addresses.isEmpty()) {
@@ -205,7 +206,10 @@ QCoro::Task<void> GuideController::refreshNow() {
             m_readAt = now;
             m_error.clear();
             adopt(index);
-            co_await sources.store.save({index, now, readFor});
+            // Named, not a braced temporary in the awaited call: g++ 12 destroys such a temporary
+            // twice, and the guide's shared index lost a reference each time.
+            guide::StoredGuide stored{index, now, readFor};
+            co_await sources.store.save(std::move(stored));
         } catch (...) {
             failure = text::maskedCredentials(errorMessage(std::current_exception()));
         }

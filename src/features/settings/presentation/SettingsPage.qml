@@ -197,6 +197,16 @@ Item {
                     onClicked: settings.clearFavorites()
                 }
             }
+
+            Label {
+                objectName: "guideDiagnostics"
+                Layout.fillWidth: true
+                text: AppContext.guide.diagnostics
+                font: AppTheme.dark.body
+                color: AppTheme.dark.secondaryText
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
+            }
         }
     }
 

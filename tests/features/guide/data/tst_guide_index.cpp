@@ -1,4 +1,6 @@
+#include "core/app_error.h"
 #include "features/guide/data/guide_index.h"
+#include "features/guide/data/guide_index_codec.h"
 
 #include <QTest>
 
@@ -90,6 +92,22 @@ private slots:
         const Programme whole = index->nowNext(u"other"_qs, at(12)).now.value();
         QCOMPARE(whole, show(10, 14, u"A"_qs));
         QCOMPARE(whole.start.timeSpec(), Qt::UTC);
+    }
+
+    // The stored form gives the same guide back; damaged bytes give an error, never a guide.
+    void storedFormRoundTrips() {
+        const QByteArray bytes = GuideIndexCodec::encode(*sample());
+        const auto back = GuideIndexCodec::decode(bytes);
+        QCOMPARE(back->channelCount(), 5);
+        QCOMPARE(back->skippedCount(), 1);
+        QCOMPARE(back->programmes(u"ch"_qs, at(0), at(23)), sample()->programmes(u"ch"_qs, at(0), at(23)));
+        QCOMPARE(back->nowNext(u"other"_qs, at(12)).now->title, u"A"_qs);
+        const QByteArray image = qUncompress(bytes);
+        for (const QByteArray& damaged :
+             {QByteArray(), bytes.left(bytes.size() / 2), qCompress(image.left(image.size() - 3)),
+              qCompress(QByteArray(image).replace(0, 4, "XXXX"))}) {
+            QVERIFY_THROWS_EXCEPTION(solvanta::AppError, GuideIndexCodec::decode(damaged));
+        }
     }
 };
 

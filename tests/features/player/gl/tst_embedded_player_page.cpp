@@ -365,8 +365,9 @@ private slots:
         // The running programme is highlighted and lies inside the list's view.
         QQuickItem* list = find(QStringLiteral("programmeList"));
         QVERIFY(list);
+        const QList<QQuickItem*> rows = list->property("contentItem").value<QQuickItem*>()->childItems();
         QQuickItem* current = nullptr;
-        for (QQuickItem* item : list->findChildren<QQuickItem*>()) {
+        for (QQuickItem* item : rows) {
             if (item->objectName().startsWith(QLatin1String("programme-")) &&
                 item->property("current").toBool()) {
                 current = item;
@@ -378,7 +379,7 @@ private slots:
         QVERIFY2(QRectF(0, 0, list->width(), list->height()).contains(inList),
                  qPrintable(QStringLiteral("at %1 of %2").arg(inList.y()).arg(list->height())));
         int marked = 0;
-        for (QQuickItem* item : list->findChildren<QQuickItem*>()) {
+        for (QQuickItem* item : rows) {
             marked += item->objectName().startsWith(QLatin1String("programme-")) &&
                       item->property("current").toBool();
         }
