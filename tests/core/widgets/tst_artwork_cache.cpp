@@ -4,9 +4,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 using namespace solvanta;
@@ -111,10 +113,16 @@ private slots:
     // other waiting ones from the newest, and those that left are never requested.
     void visibleTilesFirst() {
         const HttpResponse image = HttpResponse::ok(pngBytes(Qt::yellow), "image/png");
+        // Each slot is freed by the test, and only after the download it let in has reached the
+        // server: two slots freed at once would start two downloads whose arrival order is chance.
+        auto gates = std::make_shared<std::array<QSemaphore, ArtworkCache::parallelPerServer>>();
         QList<ArtworkEntry*> blockers;
         for (int i = 0; i < ArtworkCache::parallelPerServer; ++i) {
             const QByteArray path = "/busy/" + QByteArray::number(i) + ".png";
-            m_server->setRoute(path, HttpResponse(image).withHeaderDelay(300 + 200 * i));
+            m_server->setRoute(path, [gates, i, image](const test::HttpRequest&) {
+                (*gates)[i].tryAcquire(1, 10000); // a failed test must not hold the server forever
+                return image;
+            });
             blockers << m_cache->acquire(address(path));
         }
         QVERIFY(m_server->waitForRequests(ArtworkCache::parallelPerServer));
@@ -128,6 +136,10 @@ private slots:
         }
         m_server->setRoute("/tile/now.png", image);
         ArtworkEntry* now = m_cache->acquire(address("/tile/now.png"));
+        for (int i = 0; i < ArtworkCache::parallelPerServer; ++i) {
+            (*gates)[i].release();
+            QVERIFY(m_server->waitForRequests(ArtworkCache::parallelPerServer + 1 + i));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(now->state() == ArtworkEntry::State::Loaded, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(), ArtworkCache::parallelPerServer + 6, 10000);
 
