@@ -7,6 +7,9 @@ crashes far away). Bind the lambda to a named local first:
     auto work = [bytes] { ... };
     co_await runOnWorker(std::move(work));
 
+The same compiler destroys a braced temporary written inside a co_await expression twice
+(`co_await save(Stored{index, now})`, `co_await get(uri, {}, limits)`): name it first.
+
 Also fails on `co_return` of a data member or of what a pointer points to: QCoro's task takes any
 non-const lvalue it is given to return by moving from it, so the member is left empty. Return a
 copy: `co_return QByteArray(m_cached);`.
@@ -16,6 +19,8 @@ import sys
 from pathlib import Path
 
 MOVED_RETURN = re.compile(r"\bco_return\s+(\*\s*\w+|m_\w+|this->\w+|\w+->\w+)\s*;")
+# A type name or an argument position followed by a brace: an aggregate or list-initialised temporary.
+BRACED = re.compile(r"(\b[A-Za-z_]\w*(?:::\w+)*(?:<[^<>;]*>)?\s*\{|[(,]\s*\{)")
 LAMBDA = re.compile(r"\[([^\[\]]*)\]\s*(\(|\{|mutable\b|->)")
 
 
@@ -59,11 +64,13 @@ def main(roots):
                 problems.append(f"{path}:{line}: co_return moves from a member or a pointee")
             for match in re.finditer(r"\bco_await\b", text):
                 expression = statement_after(text, match.end())
+                line = text.count("\n", 0, match.start()) + 1
                 for lam in LAMBDA.finditer(expression):
                     if lam.group(1).strip():
-                        line = text.count("\n", 0, match.start()) + 1
                         problems.append(f"{path}:{line}: capturing lambda inside co_await")
                         break
+                if BRACED.search(expression):
+                    problems.append(f"{path}:{line}: braced temporary inside co_await")
     for p in problems:
         print(p, file=sys.stderr)
     if problems:

@@ -51,7 +51,9 @@ QCoro::Task<QStringList> headerAddressesOf(Playlist playlist, GuideReadLimits li
                             .enough = [](const QByteArray& received) {
                                 return received.contains('\n');
                             }};
-            head = co_await httpGetCut(QUrl(playlist.source().trimmed()), {}, limits.header, std::move(cut));
+            HttpHeaderList noHeaders;
+            head = co_await httpGetCut(QUrl(playlist.source().trimmed()), std::move(noHeaders), limits.header,
+                                       std::move(cut));
         }
     } catch (const AppError&) {
         // Without its header the playlist may still have a guide by another rule.
@@ -66,7 +68,8 @@ QCoro::Task<QByteArray> download(QString address, GuideReadLimits limits) {
     HttpBodyCut cut{.maxBytes = qsizetype(cap + 1), .maxTime = limits.total, .enough = {}};
     QElapsedTimer timer;
     timer.start();
-    QByteArray body = co_await httpGetCut(uri, {}, limits.download, std::move(cut));
+    HttpHeaderList noHeaders;
+    QByteArray body = co_await httpGetCut(uri, std::move(noHeaders), limits.download, std::move(cut));
     if (body.size() > cap) {
         throw AppError::download(bodyTooLargeMessage(cap), address, kTooLargeCode.toString());
     }

@@ -301,7 +301,8 @@ Playlist PlaylistsController::withEditedFields(const Playlist& base, const QVari
 }
 
 QCoro::Task<void> PlaylistsController::addEdited(QVariantMap fields) {
-    co_await add(withEditedFields(Playlist(Playlist::Fields{}), fields));
+    Playlist edited = withEditedFields(Playlist(Playlist::Fields()), fields);
+    co_await add(std::move(edited));
 }
 
 QCoro::Task<void> PlaylistsController::updateEdited(QVariantMap fields) {
