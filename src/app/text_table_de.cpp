@@ -257,7 +257,8 @@ const KeyedTextEntry keyedTexts[] = {
     {u"playlistImportFailed", u"Der Katalog konnte nicht geladen werden: {error}"},
     {u"playlistFileDialogFailed", u"Die Dateiauswahl konnte nicht geöffnet werden: {error}"},
     // Programme guide.
-    {u"guideDiagnostics", u"Programmführer: {matched} von {channels} Sendern zugeordnet (nach tvg-id oder Name)"},
+    {u"guideDiagnostics",
+     u"Programmführer: {matched} von {channels} Sendern zugeordnet (nach tvg-id oder Name)"},
 };
 
 } // namespace
