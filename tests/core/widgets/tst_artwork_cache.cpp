@@ -114,8 +114,14 @@ private slots:
     void visibleTilesFirst() {
         const HttpResponse image = HttpResponse::ok(pngBytes(Qt::yellow), "image/png");
         // Each slot is freed by the test, and only after the download it let in has reached the
-        // server: two slots freed at once would start two downloads whose arrival order is chance.
+        // server; the tiles hold theirs until the end. Two slots freed at once would start two
+        // downloads whose arrival order is chance.
         auto gates = std::make_shared<std::array<QSemaphore, ArtworkCache::parallelPerServer>>();
+        auto tilesGate = std::make_shared<QSemaphore>();
+        const auto heldImage = [tilesGate, image](const test::HttpRequest&) {
+            tilesGate->tryAcquire(1, 10000); // a failed test must not hold the server forever
+            return image;
+        };
         QList<ArtworkEntry*> blockers;
         for (int i = 0; i < ArtworkCache::parallelPerServer; ++i) {
             const QByteArray path = "/busy/" + QByteArray::number(i) + ".png";
@@ -128,18 +134,19 @@ private slots:
         QVERIFY(m_server->waitForRequests(ArtworkCache::parallelPerServer));
         for (int i = 1; i <= 20; ++i) {
             const QByteArray path = "/tile/" + QByteArray::number(i) + ".png";
-            m_server->setRoute(path, image);
+            m_server->setRoute(path, heldImage);
             m_cache->acquire(address(path));
         }
         for (int i = 1; i <= 15; ++i) {
             m_cache->release(address("/tile/" + QByteArray::number(i) + ".png"));
         }
-        m_server->setRoute("/tile/now.png", image);
+        m_server->setRoute("/tile/now.png", heldImage);
         ArtworkEntry* now = m_cache->acquire(address("/tile/now.png"));
         for (int i = 0; i < ArtworkCache::parallelPerServer; ++i) {
             (*gates)[i].release();
             QVERIFY(m_server->waitForRequests(ArtworkCache::parallelPerServer + 1 + i));
         }
+        tilesGate->release(ArtworkCache::parallelPerServer);
         QTRY_VERIFY_WITH_TIMEOUT(now->state() == ArtworkEntry::State::Loaded, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(), ArtworkCache::parallelPerServer + 6, 10000);
 
