@@ -50,8 +50,6 @@ int main(int argc, char* argv[]) {
     solvanta::platform::installDataProtectionHandler();
     solvanta::platform::installFileDialogHandler();
     solvanta::platform::installWindowModeHandler();
-#ifndef Q_OS_WIN
     solvanta::platform::installWakeLockHandler();
-#endif
     return solvanta::runApplication(app);
 }
