@@ -1,4 +1,5 @@
 #include "library_fixture_shots.h"
+#include "test_clip.h"
 
 #include "app/app_context.h"
 #include "features/player/data/playback_data_store.h"
@@ -14,7 +15,6 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProcess>
 #include <QTest>
 
 #include <cstdio>
@@ -71,33 +71,7 @@ QByteArray logoPng(int number, const QString& text) {
 // Twenty seconds of a moving test picture with a tone as MPEG-TS, the live channels' stream.
 QByteArray liveClip(const QString& folder) {
     const QString path = folder + QStringLiteral("/live.ts");
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-hide_banner",
-                                            "-loglevel",
-                                            "error",
-                                            "-nostdin",
-                                            "-y",
-                                            "-f",
-                                            "lavfi",
-                                            "-i",
-                                            "testsrc2=size=1280x720:rate=25",
-                                            "-f",
-                                            "lavfi",
-                                            "-i",
-                                            "sine=frequency=440",
-                                            "-t",
-                                            "20",
-                                            "-c:v",
-                                            "libx264",
-                                            "-preset",
-                                            "ultrafast",
-                                            "-pix_fmt",
-                                            "yuv420p",
-                                            "-c:a",
-                                            "aac",
-                                            path});
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+    if (!makeTestClip(path, {"-f", "lavfi", "-i", "sine=frequency=440"}, {"-t", "20"})) {
         std::fprintf(stderr, "ffmpeg could not make the live clip\n");
         return {};
     }

@@ -1,4 +1,5 @@
 #include "player_shots.h"
+#include "test_clip.h"
 
 #include "app/app_context.h"
 #include "app/app_router.h"
@@ -6,7 +7,6 @@
 #include "features/player/presentation/player_page_controller.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -42,49 +42,10 @@ Window {
 
 // A clip with a moving test picture and two audio tracks (English, German).
 bool makeClip(const QString& path) {
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-hide_banner",
-                                            "-loglevel",
-                                            "error",
-                                            "-nostdin",
-                                            "-y",
-                                            "-f",
-                                            "lavfi",
-                                            "-i",
-                                            "testsrc2=size=1280x720:rate=25",
-                                            "-f",
-                                            "lavfi",
-                                            "-i",
-                                            "sine=frequency=440",
-                                            "-f",
-                                            "lavfi",
-                                            "-i",
-                                            "sine=frequency=660",
-                                            "-map",
-                                            "0:v",
-                                            "-map",
-                                            "1:a",
-                                            "-map",
-                                            "2:a",
-                                            "-t",
-                                            "30",
-                                            "-c:v",
-                                            "libx264",
-                                            "-preset",
-                                            "ultrafast",
-                                            "-pix_fmt",
-                                            "yuv420p",
-                                            "-c:a",
-                                            "aac",
-                                            "-ac:a:1",
-                                            "6",
-                                            "-metadata:s:a:0",
-                                            "language=eng",
-                                            "-metadata:s:a:1",
-                                            "language=deu",
-                                            path});
-    return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0;
+    return makeTestClip(
+        path, {"-f", "lavfi", "-i", "sine=frequency=440", "-f", "lavfi", "-i", "sine=frequency=660"},
+        {"-map", "0:v", "-map", "1:a", "-map", "2:a", "-t", "30", "-ac:a:1", "6", "-metadata:s:a:0",
+         "language=eng", "-metadata:s:a:1", "language=deu"});
 }
 
 IptvEntry entry(const QString& id, const QString& name, const QString& url) {
