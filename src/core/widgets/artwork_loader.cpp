@@ -232,7 +232,8 @@ QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QSt
 
 QCoro::Task<std::optional<QByteArray>> load(QNetworkAccessManager& network, QString address, Limits limits,
                                             const Stopper* stopper) {
-    if (std::optional<QByteArray> bytes = co_await fetch(network, address, limits, stopper)) {
+    std::optional<QByteArray> bytes = co_await fetch(network, address, limits, stopper);
+    if (bytes) {
         co_return bytes;
     }
     const std::optional<QString> other = otherSchemeAddress(address);

@@ -105,7 +105,8 @@ QCoro::Task<QByteArray> MasterKeyStore::makeFirstKey(bool keyringAnswered) {
     }
     const SecretServiceEntry keyring(serviceName, entryName, m_options.secretServiceTimeoutMs);
     if (keyringAnswered) {
-        if (std::optional<QByteArray> key = keyFromKeyring(co_await keyring.read())) {
+        const SecretServiceEntry::ReadResult read = co_await keyring.read();
+        if (std::optional<QByteArray> key = keyFromKeyring(read)) {
             co_return std::move(*key);
         }
     }
@@ -122,8 +123,11 @@ QCoro::Task<QByteArray> MasterKeyStore::makeFirstKey(bool keyringAnswered) {
     // The keyring showed neither an open nor a locked entry, so storing can replace nothing. When it
     // does not store in time (a new keyring's password prompt is still open, no default collection),
     // the key file takes the same key; should the keyring store it later, both hold one key.
-    if (keyringAnswered && co_await keyring.write(fresh)) {
-        key = fresh;
+    if (keyringAnswered) {
+        const bool stored = co_await keyring.write(fresh);
+        if (stored) {
+            key = fresh;
+        }
     }
     if (key.isEmpty()) {
         key = file.create(fresh);

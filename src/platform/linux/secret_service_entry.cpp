@@ -98,7 +98,8 @@ auto askBus(Question question, int timeoutMs) -> QCoro::Task<decltype(question()
         return answer.isFinished();
     };
     // The bus limit applies to the call; connecting to the bus is given the same again.
-    if (!co_await waitUntil(done, 2 * timeoutMs)) {
+    const bool answered = co_await waitUntil(done, 2 * timeoutMs);
+    if (!answered) {
         co_return std::nullopt;
     }
     co_return answer.result();
@@ -130,7 +131,8 @@ QCoro::Task<SecretServiceEntry::ReadResult> SecretServiceEntry::read() const {
             outcome->second = static_cast<QKeychain::ReadPasswordJob*>(finished)->binaryData();
         });
         result = ReadResult();
-        if (!co_await finishedInTime(job, timeoutMs)) {
+        const bool finished = co_await finishedInTime(job, timeoutMs);
+        if (!finished) {
             co_return result;
         }
         switch (outcome->first) {
@@ -180,7 +182,8 @@ QCoro::Task<bool> SecretServiceEntry::write(QByteArray value) const {
     auto error = std::make_shared<QKeychain::Error>(QKeychain::OtherError);
     QObject::connect(job, &QKeychain::Job::finished, job,
                      [error](QKeychain::Job* finished) { *error = finished->error(); });
-    co_return co_await finishedInTime(job, m_timeoutMs) && *error == QKeychain::NoError;
+    const bool finished = co_await finishedInTime(job, m_timeoutMs);
+    co_return finished && *error == QKeychain::NoError;
 }
 
 } // namespace solvanta::platform

@@ -34,7 +34,8 @@ QCoro::Task<void> openM3uFile(channels::Responder respond) {
     process->setArguments(
         {QStringLiteral("-NoProfile"), QStringLiteral("-STA"), QStringLiteral("-Command"), dialogScript()});
     process->start(QIODevice::ReadOnly);
-    if (!co_await qCoro(*process).waitForStarted()) {
+    const bool started = co_await qCoro(*process).waitForStarted();
+    if (!started) {
         respond(channels::MethodReply::error(QStringLiteral("file_dialog_failed"), process->errorString()));
         co_return;
     }

@@ -122,7 +122,8 @@ QCoro::Task<void> PlaybackDataController::saveProgress(PlayerSession session, mi
     if (session.isLive || duration <= microseconds::zero()) {
         co_return;
     }
-    if (!co_await afterLoad()) {
+    const bool loaded = co_await afterLoad();
+    if (!loaded) {
         co_return;
     }
     PlaybackProgress record;
@@ -183,7 +184,8 @@ QCoro::Task<void> PlaybackDataController::addChannelWatchTime(QString channelId,
     if (elapsed <= microseconds::zero()) {
         co_return;
     }
-    if (!co_await afterLoad()) {
+    const bool loaded = co_await afterLoad();
+    if (!loaded) {
         co_return;
     }
     ChannelUsage current = m_state.channelUsage.value(channelId);
@@ -200,7 +202,8 @@ QCoro::Task<void> PlaybackDataController::addChannelWatchTime(QString channelId,
 
 QCoro::Task<void> PlaybackDataController::recordChannelStart(QString channelId,
                                                              std::optional<QString> groupId) {
-    if (!co_await afterLoad()) {
+    const bool loaded = co_await afterLoad();
+    if (!loaded) {
         co_return;
     }
     QPointer<PlaybackDataController> self(this);

@@ -137,7 +137,8 @@ QCoro::Task<QByteArray> curlDownload(QUrl uri, XtreamHttpClient::Limits limits) 
         }
     });
     process.start();
-    if (!co_await qCoro(process).waitForStarted(limits.curlWait)) {
+    const bool started = co_await qCoro(process).waitForStarted(limits.curlWait);
+    if (!started) {
         throw AppError::download(
             QStringLiteral("curl konnte nicht gestartet werden: %1").arg(process.errorString()), address);
     }
@@ -149,8 +150,11 @@ QCoro::Task<QByteArray> curlDownload(QUrl uri, XtreamHttpClient::Limits limits) 
         QStringLiteral("header = ") + curlConfigValue(QStringLiteral("Cache-Control: no-cache")) + u'\n';
     process.write(config.toUtf8());
     process.closeWriteChannel();
-    if (process.state() != QProcess::NotRunning &&
-        !co_await qCoro(process).waitForFinished(limits.curlWait)) {
+    bool finished = process.state() == QProcess::NotRunning;
+    if (!finished) {
+        finished = co_await qCoro(process).waitForFinished(limits.curlWait);
+    }
+    if (!finished) {
         process.kill();
         process.waitForFinished(2000);
         throw AppError::download(QStringLiteral("Zeitüberschreitung beim Herunterladen."), address);
