@@ -183,7 +183,8 @@ QCoro::Task<bool> SecretServiceEntry::write(QByteArray value) const {
     QObject::connect(job, &QKeychain::Job::finished, job,
                      [error](QKeychain::Job* finished) { *error = finished->error(); });
     const bool finished = co_await finishedInTime(job, m_timeoutMs);
-    co_return finished && *error == QKeychain::NoError;
+    const bool stored = finished && *error == QKeychain::NoError;
+    co_return stored;
 }
 
 } // namespace solvanta::platform
