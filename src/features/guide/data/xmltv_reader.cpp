@@ -4,6 +4,7 @@
 #include "core/network/http_get.h"
 #include "features/guide/data/guide_channel_matcher.h"
 #include "features/guide/data/guide_index_builder.h"
+#include "features/guide/data/background_inflater.h"
 #include "features/guide/data/gzip_inflater.h"
 #include "features/guide/data/xmltv_text.h"
 #include "features/guide/data/xmltv_time.h"
@@ -205,7 +206,7 @@ void XmltvReader::feed(QByteArrayView bytes) {
         }
         const QByteArrayView first = head.isEmpty() ? bytes : QByteArrayView(head);
         if (GzipInflater::looksCompressed(first)) {
-            m_inflater = std::make_unique<GzipInflater>([this](QByteArrayView xml) { feedXml(xml); });
+            m_inflater = std::make_unique<BackgroundInflater>();
         }
         if (!head.isEmpty()) {
             feed(head);
@@ -213,7 +214,7 @@ void XmltvReader::feed(QByteArrayView bytes) {
         }
     }
     if (m_inflater) {
-        m_inflater->feed(bytes);
+        m_inflater->push(bytes, [this](QByteArrayView xml) { feedXml(xml); });
     } else {
         feedXml(bytes);
     }
@@ -486,8 +487,8 @@ void XmltvReader::endDocument() {
         m_started = true;
         feedXml(std::exchange(m_head, {}));
     }
+    const bool inflated = !m_inflater || m_inflater->finish([this](QByteArrayView xml) { feedXml(xml); });
     const Stage stage = std::exchange(m_stage, Stage::Prolog);
-    const bool inflated = !m_inflater || m_inflater->complete();
     const QByteArray rest = std::exchange(m_buffer, {}).sliced(m_pos);
     m_pos = 0;
     m_started = false;

@@ -15,7 +15,7 @@ namespace solvanta::guide {
 
 class GuideChannelMatcher;
 class GuideIndexBuilder;
-class GzipInflater;
+class BackgroundInflater;
 
 struct XmltvReadLimits {
     // Unpacked XML beyond this fails the reading (a small gzip file can unpack to gigabytes).
@@ -77,7 +77,7 @@ private:
     qint64 m_keepUntil = 0;
     std::unique_ptr<GuideChannelMatcher> m_matcher;
     std::unique_ptr<GuideIndexBuilder> m_builder;
-    std::unique_ptr<GzipInflater> m_inflater;
+    std::unique_ptr<BackgroundInflater> m_inflater;
     bool m_started = false;
     // The first byte, while it alone has come.
     QByteArray m_head;

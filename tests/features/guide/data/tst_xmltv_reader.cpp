@@ -211,6 +211,36 @@ private slots:
         QCOMPARE(readInPieces(test::gzipped(xml), 4096, limits, entries)->programmeCount(), 48);
     }
 
+    // The unpacking runs beside the parsing: a guide many times larger than what waits between the
+    // two sides fails on damage deep inside it, and a reader that stops early (the size limit) stops
+    // the unpacking with it instead of leaving it waiting.
+    void largeGzipFailsAndStopsCleanly() {
+        const QByteArray xml = test::generatedXmltv(300, kNow.addDays(-1), 9);
+        QVERIFY(xml.size() > 30 << 20);
+        const QByteArray packed = test::gzipped(xml);
+        QByteArray damaged = packed;
+        for (qsizetype at = damaged.size() * 3 / 4; at < damaged.size() * 3 / 4 + 64; ++at) {
+            damaged[at] = char(~damaged[at]);
+        }
+        try {
+            readInPieces(damaged, 1 << 20);
+            QFAIL("no error");
+        } catch (const AppError& error) {
+            QVERIFY2(error.message().contains(u"gzip"), qPrintable(error.message()));
+        }
+
+        XmltvReadLimits limits;
+        limits.maxUnpackedBytes = 2 << 20;
+        for (const qsizetype piece : {qsizetype(4096), packed.size()}) {
+            try {
+                readInPieces(packed, piece, limits);
+                QFAIL("no error");
+            } catch (const AppError& error) {
+                QCOMPARE(error.code(), u"too-large"_qs);
+            }
+        }
+    }
+
     // A guide of many channels, most not in the catalog, read from gzip in uneven pieces.
     void readsAGeneratedGuide() {
         const QDateTime from = kNow.addDays(-1);
