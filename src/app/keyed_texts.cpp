@@ -18,4 +18,19 @@ QString KeyedTexts::text(const QString& key, const QJSValue& values) const {
     return AppStringsScope::instance().strings().text(key, pairs);
 }
 
+QString KeyedTexts::directed(const QString& text) const {
+    if (!AppStringsScope::instance().strings().isRightToLeft()) {
+        return text;
+    }
+    const QChar mark(0x200F);
+    QString result = text;
+    result.replace(u'\n', QStringLiteral("\n") + mark);
+    return mark + result;
+}
+
+QString KeyedTexts::headed(const QString& key, const QString& name) const {
+    const QString heading = text(key);
+    return name.isEmpty() ? heading : heading + QStringLiteral(" · ") + name;
+}
+
 } // namespace solvanta

@@ -19,6 +19,12 @@ public:
     // The keyed text with each "{name}" replaced by values[name], in the order of the object's
     // properties; German where the language lacks the text, the key itself where no table knows it.
     Q_INVOKABLE QString text(const QString& key, const QJSValue& values = QJSValue()) const;
+    // Text from outside (a summary, a notice) set right to left in Arabic: each of its lines starts
+    // with a right-to-left mark, so a line that begins with a Latin name or a number still runs from
+    // the right. Other languages get it unchanged.
+    Q_INVOKABLE QString directed(const QString& text) const;
+    // The keyed heading followed by " · " and a name, or the heading alone without a name.
+    Q_INVOKABLE QString headed(const QString& key, const QString& name) const;
 };
 
 } // namespace solvanta

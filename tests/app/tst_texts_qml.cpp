@@ -23,6 +23,9 @@ Item {
     property string keyed: Texts.keyed.text("Erneut versuchen")
     property string filled: Texts.keyed.text("seasonEpisode", { season: 2, episode: 5 })
     property string unknown: Texts.keyed.text("Kein Eintrag")
+    property string directed: Texts.keyed.directed("12 Sender\nABC")
+    property string headed: Texts.keyed.headed("Erneut versuchen", "Das Erste")
+    property string headedAlone: Texts.keyed.headed("Erneut versuchen", "")
     property int direction: Texts.layoutDirection
     property real startX: start.x
 
@@ -55,6 +58,9 @@ private slots:
         QCOMPARE(root->property("filled").toString(), QStringLiteral("Staffel 2 · Episode 5"));
         QCOMPARE(root->property("direction").toInt(), int(Qt::LeftToRight));
         QCOMPARE(root->property("startX").toReal(), 0.0);
+        QCOMPARE(root->property("directed").toString(), QStringLiteral("12 Sender\nABC"));
+        QCOMPARE(root->property("headed").toString(), QStringLiteral("Erneut versuchen · Das Erste"));
+        QCOMPARE(root->property("headedAlone").toString(), QStringLiteral("Erneut versuchen"));
 
         AppStringsScope::instance().setLanguage(AppLanguage::ar);
         QCOMPARE(root->property("named").toString(), QStringLiteral("الإعدادات"));
@@ -63,6 +69,9 @@ private slots:
         QCOMPARE(root->property("unknown").toString(), QStringLiteral("Kein Eintrag"));
         QCOMPARE(root->property("direction").toInt(), int(Qt::RightToLeft));
         QCOMPARE(root->property("startX").toReal(), 90.0);
+        // Every line starts with a right-to-left mark, so lines opening with digits or Latin run from the right.
+        QCOMPARE(root->property("directed").toString(), QStringLiteral("\u200F12 Sender\n\u200FABC"));
+        QCOMPARE(root->property("headed").toString(), QStringLiteral("المحاولة مجدداً · Das Erste"));
 
         QMetaObject::invokeMethod(root, "choose", Q_ARG(QVariant, QStringLiteral("en")));
         QCOMPARE(AppStringsScope::instance().language(), AppLanguage::en);

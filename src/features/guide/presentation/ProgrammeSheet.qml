@@ -54,7 +54,7 @@ Popup {
             Label {
                 objectName: "programmeSheetTitle"
                 Layout.fillWidth: true
-                text: Texts.keyed.text("EPG") + (sheet.channelName.length > 0 ? " · " + sheet.channelName : "")
+                text: Texts.keyed.headed("EPG", sheet.channelName)
                 font: AppTheme.dark.sectionHeadline
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft

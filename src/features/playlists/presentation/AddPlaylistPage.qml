@@ -105,7 +105,7 @@ Item {
                     Label {
                         Layout.fillWidth: true
                         // Arabic paragraphs that begin with a Latin word still read right to left.
-                        text: (Texts.rightToLeft ? "\u200F" : "") + Texts.playlistLegalNotice
+                        text: Texts.keyed.directed(Texts.playlistLegalNotice)
                         horizontalAlignment: Text.AlignLeft
                         font: AppTheme.dark.body
                         wrapMode: Text.Wrap

@@ -53,7 +53,7 @@ Rectangle {
                 objectName: "cardSummary"
                 Layout.fillWidth: true
                 // Arabic paragraphs that begin with a Latin word still read right to left.
-                text: (Texts.rightToLeft ? "\u200F" : "") + card.summary
+                text: Texts.keyed.directed(card.summary)
                 horizontalAlignment: Text.AlignLeft
                 color: AppTheme.dark.secondaryText
                 font: AppTheme.dark.body
@@ -63,7 +63,7 @@ Rectangle {
                 objectName: "cardCounts"
                 Layout.fillWidth: true
                 visible: card.countsLine !== ""
-                text: (Texts.rightToLeft ? "\u200F" : "") + card.countsLine
+                text: Texts.keyed.directed(card.countsLine)
                 horizontalAlignment: Text.AlignLeft
                 color: AppTheme.dark.secondaryText
                 font: AppTheme.dark.body

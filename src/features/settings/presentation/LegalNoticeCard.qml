@@ -61,7 +61,7 @@ Rectangle {
                 Layout.fillWidth: true
                 // Each paragraph starts with the product's name; in Arabic a right-to-left mark
                 // keeps the paragraph right to left all the same.
-                text: Texts.rightToLeft ? "\u200F" + card.text.replace(/\n/g, "\n\u200F") : card.text
+                text: Texts.keyed.directed(card.text)
                 horizontalAlignment: Text.AlignLeft
                 font: AppTheme.dark.body
                 color: AppTheme.dark.text
