@@ -180,7 +180,9 @@ private slots:
         QTest::newRow("other root") << QByteArray("<?xml version=\"1.0\"?><rss><channel/></rss>");
         QTest::newRow("plain text") << QByteArray("Forbidden");
         QTest::newRow("gzip of html") << test::gzipped("<html></html>");
-        QTest::newRow("damaged gzip") << QByteArray("\x1f\x8b\x08\x00garbage that is not deflate data", 40);
+        // The gzip signature, method and flags, then bytes that are no deflate stream.
+        static const char damaged[] = "\x1f\x8b\x08\x00garbage that is not deflate data";
+        QTest::newRow("damaged gzip") << QByteArray(damaged, sizeof damaged - 1);
     }
     void refusesWhatIsNotXmltv() {
         QFETCH(QByteArray, bytes);
