@@ -17,7 +17,8 @@ constexpr qsizetype kOutputLimitBytes = 4 << 20;
 } // namespace
 
 BackgroundInflater::BackgroundInflater()
-    : m_thread([this] { run(); }) {}
+    : m_thread([this] { run(); }) {
+}
 
 BackgroundInflater::~BackgroundInflater() {
     {
