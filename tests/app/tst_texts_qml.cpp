@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(root->property("unknown").toString(), QStringLiteral("Kein Eintrag"));
         QCOMPARE(root->property("direction").toInt(), int(Qt::RightToLeft));
         QCOMPARE(root->property("startX").toReal(), 90.0);
-        // Every line starts with a right-to-left mark, so lines opening with digits or Latin run from the right.
+        // Every line starts with a right-to-left mark: lines opening with digits or Latin run from the right.
         QCOMPARE(root->property("directed").toString(), QStringLiteral("\u200F12 Sender\n\u200FABC"));
         QCOMPARE(root->property("headed").toString(), QStringLiteral("المحاولة مجدداً · Das Erste"));
 

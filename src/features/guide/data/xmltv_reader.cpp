@@ -2,9 +2,9 @@
 
 #include "core/app_error.h"
 #include "core/network/http_get.h"
+#include "features/guide/data/background_inflater.h"
 #include "features/guide/data/guide_channel_matcher.h"
 #include "features/guide/data/guide_index_builder.h"
-#include "features/guide/data/background_inflater.h"
 #include "features/guide/data/gzip_inflater.h"
 #include "features/guide/data/xmltv_text.h"
 #include "features/guide/data/xmltv_time.h"
