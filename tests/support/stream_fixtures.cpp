@@ -89,4 +89,14 @@ QString StreamFixtures::longFile() {
                             "-b:a",     "32k",       "long.mkv"});
 }
 
+QString StreamFixtures::hdTransportStream() {
+    return make(QStringLiteral("hd.ts"),
+                QStringList{"-f",       "lavfi",    "-i",   "testsrc2=size=1280x720:rate=30",
+                            "-f",       "lavfi",    "-i",   "sine=frequency=440:sample_rate=48000",
+                            "-t",       "40",       "-c:v", "libx264",
+                            "-preset",  "veryfast", "-g",   "30",
+                            "-pix_fmt", "yuv420p",  "-c:a", "aac",
+                            "-b:a",     "96k",      "hd.ts"});
+}
+
 } // namespace solvanta::test

@@ -27,6 +27,9 @@ public:
     // with a tone, so that it also plays without a video output,
     // for starting in the middle.
     QString longFile();
+    // "hd.ts": 40 seconds of a moving 1280x720 test picture at 30 fps with sound, as a live HD
+    // channel sends it.
+    QString hdTransportStream();
 
 private:
     QString make(const QString& relativePath, const QStringList& arguments);
