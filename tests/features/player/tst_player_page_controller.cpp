@@ -270,8 +270,13 @@ private slots:
         page.play(
             PlayerSession::fromEntry(channels.at(from), PlaybackOrigin::liveTv(channels.at(from).id())));
         QTRY_VERIFY_WITH_TIMEOUT(page.opens().size() == 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.controller.playing(), 10000);
         page.controller.switchLive(delta);
         QTRY_VERIFY_WITH_TIMEOUT(page.opens().size() == 2, 5000);
+        // The channel left gets its watch time, stored beside the switch.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page.playbackData.state().channelUsage.value(channels.at(from).id()).totalWatchTime.count() > 0,
+            5000);
         QCOMPARE(page.sessions.session()->mediaId, channels.at(to).id());
         QCOMPARE(page.sessions.session()->origin,
                  PlaybackOrigin::liveTv(channels.at(to).id(), QStringLiteral("News")));

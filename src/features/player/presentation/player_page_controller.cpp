@@ -446,10 +446,11 @@ void PlayerPageController::switchLive(int delta) {
 }
 
 QCoro::Task<void> PlayerPageController::switchLiveAsync(IptvEntry target) {
-    QPointer<PlayerPageController> self(this);
     m_reconnect.cancel();
-    co_await quietly(saveLiveWatchTime());
-    if (!self || m_closing) {
+    // The previous channel's watch time is taken now and stored beside the switch: waiting for the
+    // sealed write would hold the next picture back by the write and its flush to disk.
+    quietly(saveLiveWatchTime());
+    if (m_closing) {
         co_return;
     }
     const std::optional<PlayerSession> previous = session();
