@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 
 using namespace solvanta;
@@ -26,6 +27,16 @@ struct Witness {
     }
 };
 
+// How many owners the worker's result has right after the await: the caller's alone, or also a copy
+// left in the future, which would be freed later, on this thread.
+QCoro::Task<long> ownersAfterAwait() {
+    auto make = [] {
+        return std::make_shared<int>(1);
+    };
+    const std::shared_ptr<int> value = co_await runOnWorker(std::move(make));
+    co_return value.use_count();
+}
+
 } // namespace
 
 class WorkerTest : public QObject {
@@ -41,6 +52,19 @@ private slots:
             throw std::runtime_error("broken");
         };
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, test::awaitTask(runOnWorker(std::move(fail))));
+    }
+
+    void theResultIsHandedOverNotCopied() {
+        QCOMPARE(test::awaitTask(ownersAfterAwait()), 1L);
+        QObject owner;
+        long owners = 0;
+        auto make = [] {
+            return std::make_shared<int>(1);
+        };
+        runOnWorkerThen(&owner, std::move(make),
+                        [&owners](const std::shared_ptr<int>& value) { owners = value.use_count(); });
+        QTRY_VERIFY(owners != 0);
+        QCOMPARE(owners, 1L);
     }
 
     void releasedValuesAreDestroyedByAWorker() {
