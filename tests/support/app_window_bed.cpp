@@ -11,6 +11,7 @@
 
 #include <QQmlComponent>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace solvanta::test {
 
@@ -135,6 +136,11 @@ QQuickItem* AppWindowBed::findVisible(const QString& objectName) const {
 }
 
 void AppWindowBed::click(QQuickItem* item) {
+    // A layout still waiting for its polish has not placed the item yet: a click at its old place
+    // (a loaded machine leaves more time between a change and its polish) would land beside it.
+    if (!QQuickTest::qWaitForPolish(m_window.get())) {
+        qWarning("the window's layout was not polished in time");
+    }
     scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
