@@ -83,6 +83,7 @@ private slots:
     void restoreEnablesOnlyFirstEnabledPlaylist();
     void stagingTwiceKeepsSecondJournal();
     void invalidPayloadStagesNothing();
+    void failedStagingLeavesNothingBehind();
 
 private:
     std::unique_ptr<test::TempDataDir> m_data;
@@ -255,6 +256,21 @@ void TestPortableBackup::invalidPayloadStagesNothing() {
     QCOMPARE(test::appErrorMessage([&] { test::awaitTask(PortableBackup::stage(invalid)); }),
              QStringLiteral("Invalid backup"));
     QCOMPARE(test::TempDataDir::readFile(journalFile), before);
+}
+
+// The journal cannot be written (its name is taken by a folder, which even the superuser cannot
+// replace with a file): staging fails with a clear error, and nothing of it stays behind.
+void TestPortableBackup::failedStagingLeavesNothingBehind() {
+    const QString journalFile = m_data->file(QStringLiteral("pending_restore.json"));
+    QVERIFY(QFile::remove(journalFile));
+    QVERIFY(QDir().mkpath(journalFile + QStringLiteral("/kept")));
+    const QString message = test::appErrorMessage(
+        [&] { test::awaitTask(PortableBackup::stage(payload({playlist(QStringLiteral("a"), true)}))); });
+    QVERIFY2(message != QStringLiteral("<no error>"), qPrintable(message));
+    QVERIFY(QFileInfo(journalFile + QStringLiteral("/kept")).isDir());
+    const QStringList left = QDir(m_data->dataDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u',')));
+    QVERIFY(QDir(journalFile).removeRecursively());
 }
 
 QTEST_GUILESS_MAIN(TestPortableBackup)
