@@ -20,6 +20,7 @@
 #include "features/settings/presentation/app_preferences_controller.h"
 #include "support/await_task.h"
 #include "support/player_test_bed.h"
+#include "support/stream_fixtures.h"
 #include "support/temp_data_dir.h"
 #include "support/test_sealing.h"
 #include "ui_thread_gap.h"
@@ -52,16 +53,6 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-IptvEntry liveEntry(const QString& id, const QString& url) {
-    IptvEntry::Fields fields;
-    fields.id = id;
-    fields.name = QStringLiteral("Channel ") + id;
-    fields.url = url;
-    fields.group = QStringLiteral("News");
-    fields.type = IptvContentType::live;
-    return IptvEntry(std::move(fields));
-}
-
 // mpv stepping through `addresses` in one running player: the time from the start of each file's
 // loading to its first shown frame, without the first file (which also opens the window).
 std::vector<double> mpvSwitchesMs(const QStringList& addresses) {
@@ -88,19 +79,28 @@ std::vector<double> mpvSwitchesMs(const QStringList& addresses) {
     return times;
 }
 
-// Waits for the first frame drawn after `opened` reported the new address: frames before it are the
-// previous channel's. The clock runs from `clock`'s start.
-std::optional<double> firstFrameAfterOpen(MpvVideoItem& item, QSignalSpy& opened, int openedBefore,
-                                          const QElapsedTimer& clock) {
-    std::optional<double> at;
-    const auto connection = QObject::connect(&item, &MpvVideoItem::frameRendered, &item, [&] {
-        if (!at && opened.size() > openedBefore) {
-            at = double(clock.nsecsElapsed()) / 1e6;
+// Takes `runs` steps (`step(1)` to `step(runs)`) and times each from its call to the first frame drawn
+// after `opened` reported the new address: frames before it are the previous channel's.
+template <typename Step> std::vector<double> timedSteps(MpvVideoItem& item, QSignalSpy& opened, Step step) {
+    std::vector<double> times;
+    for (int run = 1; run <= runs; ++run) {
+        const qsizetype before = opened.size();
+        std::optional<double> at;
+        QElapsedTimer clock;
+        const auto connection = QObject::connect(&item, &MpvVideoItem::frameRendered, &item, [&] {
+            if (!at && opened.size() > before) {
+                at = double(clock.nsecsElapsed()) / 1e6;
+            }
+        });
+        clock.start();
+        step(run);
+        if (QTest::qWaitFor([&at] { return at.has_value(); }, 10000)) {
+            times.push_back(*at);
         }
-    });
-    static_cast<void>(QTest::qWaitFor([&at] { return at.has_value(); }, 10000));
-    QObject::disconnect(connection);
-    return at;
+        QObject::disconnect(connection);
+        QTest::qWait(300);
+    }
+    return times;
 }
 
 // The player page's controller with the application's controllers over a catalog read from the
@@ -144,17 +144,8 @@ std::vector<double> pageSwitches(QQuickWindow& window, const QString& playlistUr
     }
     QTest::qWait(500);
 
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const int before = int(opened.size());
-        QElapsedTimer clock;
-        clock.start();
-        controller.switchLive(1);
-        if (const std::optional<double> ms = firstFrameAfterOpen(item, opened, before, clock)) {
-            times.push_back(*ms);
-        }
-        QTest::qWait(300);
-    }
+    const std::vector<double> times =
+        timedSteps(item, opened, [&controller](int) { controller.switchLive(1); });
     controller.close();
     item.setPlayer(nullptr);
     return times;
@@ -170,7 +161,7 @@ std::vector<double> previewSwitches(QQuickWindow& window, const QStringList& add
                      [&item, &preview] { item.setPlayer(preview.player()); });
     const auto show = [&preview, &addresses](int index) {
         LivePreviewController::Inputs inputs;
-        inputs.channel = liveEntry(QString::number(index), addresses.at(index % addresses.size()));
+        inputs.channel = test::liveChannel(QString::number(index), addresses.at(index % addresses.size()));
         inputs.autoplay = true;
         inputs.hardwareAcceleration = false;
         preview.setInputs(std::move(inputs));
@@ -181,17 +172,7 @@ std::vector<double> previewSwitches(QQuickWindow& window, const QStringList& add
     }
     QTest::qWait(500);
 
-    std::vector<double> times;
-    for (int run = 1; run <= runs; ++run) {
-        const int before = int(opened.size());
-        QElapsedTimer clock;
-        clock.start();
-        show(run);
-        if (const std::optional<double> ms = firstFrameAfterOpen(item, opened, before, clock)) {
-            times.push_back(*ms);
-        }
-        QTest::qWait(300);
-    }
+    const std::vector<double> times = timedSteps(item, opened, show);
     preview.dispose();
     item.setPlayer(nullptr);
     return times;

@@ -99,4 +99,15 @@ QString StreamFixtures::hdTransportStream() {
                             "-b:a",     "96k",      "hd.ts"});
 }
 
+IptvEntry liveChannel(const QString& id, const QString& url, QStringList alternates) {
+    IptvEntry::Fields fields;
+    fields.id = id;
+    fields.name = QStringLiteral("Channel ") + id;
+    fields.url = url;
+    fields.group = QStringLiteral("News");
+    fields.type = IptvContentType::live;
+    fields.alternateUrls = std::move(alternates);
+    return IptvEntry(std::move(fields));
+}
+
 } // namespace solvanta::test

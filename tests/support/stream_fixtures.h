@@ -1,6 +1,9 @@
 #pragma once
 
+#include "domain/models/iptv_entry.h"
+
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace solvanta::test {
@@ -35,5 +38,8 @@ private:
     QString make(const QString& relativePath, const QStringList& arguments);
     QTemporaryDir m_dir;
 };
+
+// A live channel "Channel <id>" in the group "News" with its address and alternate addresses.
+IptvEntry liveChannel(const QString& id, const QString& url, QStringList alternates = {});
 
 } // namespace solvanta::test

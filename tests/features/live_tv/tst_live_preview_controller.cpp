@@ -22,17 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-IptvEntry channel(const QString& id, const QString& url, QStringList alternates = {}) {
-    IptvEntry::Fields fields;
-    fields.id = id;
-    fields.name = QStringLiteral("Channel ") + id;
-    fields.url = url;
-    fields.group = QStringLiteral("News");
-    fields.type = IptvContentType::live;
-    fields.alternateUrls = std::move(alternates);
-    return IptvEntry(std::move(fields));
-}
-
 LivePreviewController::Inputs playing(const IptvEntry& entry) {
     LivePreviewController::Inputs inputs;
     inputs.channel = entry;
@@ -109,8 +98,8 @@ private slots:
         QSignalSpy opened(&preview, &LivePreviewController::streamOpened);
         const int switches = 40;
         for (int i = 0; i < switches; ++i) {
-            preview.setInputs(playing(channel(QStringLiteral("c%1").arg(i % 5),
-                                              url(QStringLiteral("/media/long.mkv?c=%1").arg(i % 5)))));
+            preview.setInputs(playing(test::liveChannel(
+                QStringLiteral("c%1").arg(i % 5), url(QStringLiteral("/media/long.mkv?c=%1").arg(i % 5)))));
             QTest::qWait(int(QRandomGenerator::global()->bounded(0, 40)));
         }
         QCOMPARE(log.players.size(), switches);
@@ -126,7 +115,8 @@ private slots:
 
         // The same channel again is no change; no channel lets the last player go.
         const int generation = preview.generation();
-        preview.setInputs(playing(channel(QStringLiteral("c4"), url(QStringLiteral("/media/long.mkv?c=4")))));
+        preview.setInputs(
+            playing(test::liveChannel(QStringLiteral("c4"), url(QStringLiteral("/media/long.mkv?c=4")))));
         QCOMPARE(preview.generation(), generation);
         preview.setInputs({});
         QVERIFY(!preview.player());
@@ -140,9 +130,10 @@ private slots:
     void lateResultOfAnEarlierChannelIsIgnored() {
         LivePreviewController preview;
         QSignalSpy errors(&preview, &LivePreviewController::errorHandled);
-        preview.setInputs(playing(channel(QStringLiteral("slow"), url(QStringLiteral("/late")))));
+        preview.setInputs(playing(test::liveChannel(QStringLiteral("slow"), url(QStringLiteral("/late")))));
         QTest::qWait(100);
-        preview.setInputs(playing(channel(QStringLiteral("good"), url(QStringLiteral("/media/long.mkv")))));
+        preview.setInputs(
+            playing(test::liveChannel(QStringLiteral("good"), url(QStringLiteral("/media/long.mkv")))));
         QTRY_VERIFY_WITH_TIMEOUT(preview.player()->position() > 0ms, 10000);
         QTest::qWait(1800);
         QCOMPARE(errors.size(), 0);
@@ -171,7 +162,8 @@ private slots:
                          [&](const QString&) { timedOutAfter << bufferingSince.elapsed(); });
         QSignalSpy errors(&preview, &LivePreviewController::errorHandled);
         QSignalSpy opened(&preview, &LivePreviewController::streamOpened);
-        preview.setInputs(playing(channel(QStringLiteral("stall"), url(QStringLiteral("/stalling")))));
+        preview.setInputs(
+            playing(test::liveChannel(QStringLiteral("stall"), url(QStringLiteral("/stalling")))));
         QTRY_VERIFY_WITH_TIMEOUT(preview.view() == QLatin1String("failed"), 45000);
         QCOMPARE(opened.size(), 4);
         QCOMPARE(errors.size(), 4);
@@ -192,8 +184,8 @@ private slots:
         m_refusing = true;
         LivePreviewController preview;
         QSignalSpy opened(&preview, &LivePreviewController::streamOpened);
-        preview.setInputs(playing(channel(QStringLiteral("locked"), url(QStringLiteral("/gone")),
-                                          {url(QStringLiteral("/refusing"))})));
+        preview.setInputs(playing(test::liveChannel(QStringLiteral("locked"), url(QStringLiteral("/gone")),
+                                                    {url(QStringLiteral("/refusing"))})));
         QTRY_VERIFY_WITH_TIMEOUT(preview.view() == QLatin1String("failed"), 10000);
         QCOMPARE(preview.friendlyErrorKey(), QStringLiteral("Zugriff verweigert"));
         QTest::qWait(1300);
@@ -233,7 +225,8 @@ private slots:
         LivePreviewController preview;
         LivePreviewController::Inputs inputs;
         if (hasChannel) {
-            inputs.channel = channel(QStringLiteral("x"), address.isEmpty() ? QString() : url(address));
+            inputs.channel =
+                test::liveChannel(QStringLiteral("x"), address.isEmpty() ? QString() : url(address));
         }
         inputs.autoplay = autoplay;
         preview.setInputs(inputs);
@@ -260,10 +253,10 @@ private slots:
             clock.start();
             if (plays) {
                 preview.setInputs(
-                    playing(channel(QStringLiteral("a"), url(QStringLiteral("/media/long.mkv")))));
+                    playing(test::liveChannel(QStringLiteral("a"), url(QStringLiteral("/media/long.mkv")))));
                 QTest::qWait(700);
                 preview.setInputs(
-                    playing(channel(QStringLiteral("b"), url(QStringLiteral("/media/long.mkv")))));
+                    playing(test::liveChannel(QStringLiteral("b"), url(QStringLiteral("/media/long.mkv")))));
                 QTest::qWait(700);
                 test::awaitTask(preview.stop());
                 QTest::qWait(300);
@@ -292,7 +285,8 @@ private slots:
             });
         auto preview = std::make_unique<LivePreviewController>();
         QVERIFY(ActivePlaybackRegistry::isRegistered(preview.get()));
-        preview->setInputs(playing(channel(QStringLiteral("r"), url(QStringLiteral("/media/long.mkv")))));
+        preview->setInputs(
+            playing(test::liveChannel(QStringLiteral("r"), url(QStringLiteral("/media/long.mkv")))));
         QTRY_VERIFY_WITH_TIMEOUT(preview->player()->position() > 0ms, 10000);
         QTRY_COMPARE(keepAwake, QList<bool>{true});
         test::awaitTask(ActivePlaybackRegistry::stopAll());
