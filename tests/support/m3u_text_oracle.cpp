@@ -1,7 +1,7 @@
 #include "support/m3u_text_oracle.h"
 
-#include "features/catalog/data/m3u_entry_classifier.h"
-#include "features/catalog/data/m3u_text_scan.h"
+#include "features/sources/m3u_entry_classifier.h"
+#include "features/sources/m3u_text_scan.h"
 
 namespace solvanta::test {
 

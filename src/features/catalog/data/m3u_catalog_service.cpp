@@ -3,11 +3,11 @@
 #include "core/app_error.h"
 #include "core/text/credential_masking.h"
 #include "core/worker.h"
-#include "features/catalog/data/m3u_playlist_file.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
-#include "features/catalog/data/playlist_address_scheme.h"
 #include "features/catalog/data/xtream_catalog_import.h"
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/m3u_playlist_file.h"
+#include "features/sources/playlist_address_scheme.h"
+#include "features/sources/xtream_url_builder.h"
 
 #include <QFileInfo>
 

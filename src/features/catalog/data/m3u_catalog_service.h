@@ -3,9 +3,9 @@
 #include "core/network/http_get.h"
 #include "domain/models/playlist.h"
 #include "features/catalog/data/catalog_import_result.h"
-#include "features/catalog/data/m3u_playlist_download.h"
-#include "features/catalog/data/m3u_playlist_file.h"
-#include "features/playlists/data/xtream_http_client.h"
+#include "features/sources/m3u_playlist_download.h"
+#include "features/sources/m3u_playlist_file.h"
+#include "features/sources/xtream_http_client.h"
 
 #include <qcoro/qcorotask.h>
 

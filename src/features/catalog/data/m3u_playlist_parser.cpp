@@ -1,7 +1,7 @@
 #include "features/catalog/data/m3u_playlist_parser.h"
 
-#include "features/catalog/data/m3u_attribute_reader.h"
-#include "features/catalog/data/m3u_text_scan.h"
+#include "features/sources/m3u_attribute_reader.h"
+#include "features/sources/m3u_text_scan.h"
 
 namespace solvanta {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/catalog/data/catalog_import_result.h"
-#include "features/catalog/data/m3u_entry_classifier.h"
+#include "features/sources/m3u_entry_classifier.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

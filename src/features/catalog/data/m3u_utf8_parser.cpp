@@ -4,9 +4,9 @@
 // decoded. The tests hold this parser to a plain parser of the decoded text on every input.
 #include "core/text/lower_case.h"
 #include "core/utf8.h"
-#include "features/catalog/data/m3u_attribute_reader.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
-#include "features/catalog/data/m3u_text_scan.h"
+#include "features/sources/m3u_attribute_reader.h"
+#include "features/sources/m3u_text_scan.h"
 
 #include <QHash>
 

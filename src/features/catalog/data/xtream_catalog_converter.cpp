@@ -4,8 +4,8 @@
 #include "core/json/json_tolerant_parse.h"
 #include "core/json/json_writer.h"
 #include "core/text/concatenated.h"
-#include "features/catalog/data/m3u_text_scan.h"
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/m3u_text_scan.h"
+#include "features/sources/xtream_url_builder.h"
 
 // GCC 12 reports a dangling pointer inside simdjson's own inline iterators at -O2; it is a false
 // positive of that compiler version in a system header's code instantiated here.

@@ -2,10 +2,10 @@
 
 #include "core/app_error.h"
 #include "core/worker.h"
-#include "features/catalog/data/m3u_playlist_download.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
 #include "features/catalog/data/xtream_catalog_converter.h"
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/m3u_playlist_download.h"
+#include "features/sources/xtream_url_builder.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #include "core/network/http_get.h"
 #include "domain/models/playlist.h"
 #include "features/catalog/data/catalog_import_result.h"
-#include "features/playlists/data/xtream_http_client.h"
+#include "features/sources/xtream_http_client.h"
 
 #include <QByteArray>
 

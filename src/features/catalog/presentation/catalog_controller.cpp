@@ -6,8 +6,8 @@
 #include "features/catalog/data/catalog_store.h"
 #include "features/catalog/data/m3u_catalog_service.h"
 #include "features/playlists/data/playlist_store.h"
-#include "features/playlists/data/xtream_url_builder.h"
 #include "features/series/data/series_grouping_service.h"
+#include "features/sources/xtream_url_builder.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "core/text/credential_masking.h"
 #include "core/worker.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/xtream_url_builder.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -6,11 +6,11 @@
 #include "core/json/json_tolerant_parse.h"
 #include "core/utf8.h"
 #include "core/worker.h"
-#include "features/catalog/data/m3u_playlist_download.h"
-#include "features/catalog/data/m3u_playlist_file.h"
-#include "features/catalog/data/playlist_address_scheme.h"
 #include "features/playlists/data/source_text_check.h"
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/m3u_playlist_download.h"
+#include "features/sources/m3u_playlist_file.h"
+#include "features/sources/playlist_address_scheme.h"
+#include "features/sources/xtream_url_builder.h"
 
 #include <QStringDecoder>
 

@@ -1,8 +1,8 @@
 #include "features/playlists/data/source_text_check.h"
 
-#include "features/catalog/data/m3u_attribute_reader.h"
-#include "features/catalog/data/m3u_entry_classifier.h"
-#include "features/catalog/data/m3u_text_scan.h"
+#include "features/sources/m3u_attribute_reader.h"
+#include "features/sources/m3u_entry_classifier.h"
+#include "features/sources/m3u_text_scan.h"
 
 #include <QByteArrayView>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/shared_list_model.h"
+#include "core/widgets/shared_list_model.h"
 #include "domain/models/playlist.h"
 #include "features/playlists/presentation/playlists_controller.h"
 

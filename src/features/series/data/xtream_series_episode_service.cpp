@@ -4,7 +4,7 @@
 #include "core/text/lower_case.h"
 #include "core/worker.h"
 #include "features/playlists/data/playlist_store.h"
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/xtream_url_builder.h"
 
 #include <QRegularExpression>
 

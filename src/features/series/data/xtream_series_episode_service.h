@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/models/iptv_series.h"
-#include "features/playlists/data/xtream_http_client.h"
+#include "features/sources/xtream_http_client.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
-#include "features/catalog/data/m3u_attribute_reader.h"
-#include "features/catalog/data/m3u_entry_classifier.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
 #include "features/playlists/data/source_text_check.h"
+#include "features/sources/m3u_attribute_reader.h"
+#include "features/sources/m3u_entry_classifier.h"
 
 #include <QTest>
 

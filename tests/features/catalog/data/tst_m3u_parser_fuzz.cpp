@@ -4,9 +4,9 @@
 // the parser of decoded text.
 #include "core/text/lower_case.h"
 #include "core/utf8.h"
-#include "features/catalog/data/m3u_attribute_reader.h"
-#include "features/catalog/data/m3u_entry_classifier.h"
 #include "features/catalog/data/m3u_playlist_parser.h"
+#include "features/sources/m3u_attribute_reader.h"
+#include "features/sources/m3u_entry_classifier.h"
 #include "support/m3u_text_oracle.h"
 
 #include <QDir>

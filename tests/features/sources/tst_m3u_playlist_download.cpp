@@ -1,6 +1,6 @@
 #include "core/app_error.h"
-#include "features/catalog/data/m3u_playlist_download.h"
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/m3u_playlist_download.h"
+#include "features/sources/xtream_url_builder.h"
 #include "support/await_task.h"
 #include "support/loopback_http_server.h"
 

@@ -1,11 +1,11 @@
-#include "features/playlists/data/xtream_http_client.h"
+#include "features/sources/xtream_http_client.h"
 
 #include "core/app_error.h"
 #include "core/network/http_get.h"
 #include "core/network/running_downloads.h"
 #include "core/utf8.h"
 #include "core/worker.h"
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/xtream_url_builder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/xtream_url_builder.h"
 
 #include "core/app_error.h"
 #include "core/text/concatenated.h"

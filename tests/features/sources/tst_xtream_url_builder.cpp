@@ -1,5 +1,5 @@
 #include "core/app_error.h"
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/xtream_url_builder.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "features/catalog/data/m3u_playlist_file.h"
+#include "features/sources/m3u_playlist_file.h"
 
 #include "core/app_error.h"
 

@@ -1,4 +1,4 @@
-#include "features/catalog/data/m3u_text_scan.h"
+#include "features/sources/m3u_text_scan.h"
 
 #include "core/text/concatenated.h"
 

@@ -1,7 +1,7 @@
-#include "features/catalog/data/m3u_entry_classifier.h"
+#include "features/sources/m3u_entry_classifier.h"
 
 #include "core/text/lower_case.h"
-#include "features/catalog/data/m3u_text_scan.h"
+#include "features/sources/m3u_text_scan.h"
 
 #include <QUrl>
 #include <QVarLengthArray>

@@ -1,6 +1,6 @@
-#include "features/catalog/data/m3u_attribute_reader.h"
+#include "features/sources/m3u_attribute_reader.h"
 
-#include "features/catalog/data/m3u_text_scan.h"
+#include "features/sources/m3u_text_scan.h"
 
 namespace solvanta::m3u {
 

@@ -1,8 +1,8 @@
-#include "features/catalog/data/m3u_playlist_download.h"
+#include "features/sources/m3u_playlist_download.h"
 
 #include "core/app_error.h"
 #include "core/text/lower_case.h"
-#include "features/playlists/data/xtream_url_builder.h"
+#include "features/sources/xtream_url_builder.h"
 
 #include <exception>
 
