@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,8 +42,7 @@ IptvEntry makeEntry(int i, IptvContentType type, const QString& name) {
     return IptvEntry(std::move(f));
 }
 
-// CPU time the calling thread has used, in milliseconds: what the UI thread itself spent, apart from
-// the time it waited for a core on a busy machine.
+// Runs the event loop until `done`, for at most a minute.
 bool waitFor(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
@@ -110,23 +111,39 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Holds: a 1 ms ticker stamps every turn of the event loop while the rows are computed again.
     std::vector<double> holds;
     std::vector<double> totals;
-    std::vector<double> cpu;
     for (int round = 0; round < 10; ++round) {
         bench::UiThreadTicker ticker;
         const int before = home.publishedCount();
         QElapsedTimer total;
         total.start();
-        const double cpuStart = double(bench::threadCpuNs()) / 1e6;
         ticker.start();
         preferences.toggleFavorite(QStringLiteral("bench-%1").arg(round * 7));
         waitFor([&] { return home.publishedCount() > before; });
-        cpu.push_back(double(bench::threadCpuNs()) / 1e6 - cpuStart);
         ticker.stop();
         ticker.stamp();
         holds.push_back(ticker.longestGapMs());
         totals.push_back(double(total.nsecsElapsed()) / 1e6);
+    }
+    // UI-thread CPU time, in rounds of their own: the ticker and a polling wait would spend the
+    // thread's time themselves (each turn of the loop costs a system call, which on a virtual
+    // machine is dear). Here the loop sleeps until the rows are published.
+    std::vector<double> cpu;
+    for (int round = 0; round < 10; ++round) {
+        const int before = home.publishedCount();
+        QEventLoop loop;
+        QObject::connect(&home, &HomeViewModel::stripsChanged, &loop, [&] {
+            if (home.publishedCount() > before) {
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        const qint64 cpuStart = bench::threadCpuNs();
+        preferences.toggleFavorite(QStringLiteral("bench-%1").arg(1000 + round * 7));
+        loop.exec();
+        cpu.push_back(double(bench::threadCpuNs() - cpuStart) / 1e6);
     }
     std::sort(holds.begin(), holds.end());
     std::sort(totals.begin(), totals.end());
