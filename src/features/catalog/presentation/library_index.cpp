@@ -18,10 +18,13 @@ template <typename Item, typename Name, typename Group>
 LibraryIndex indexOf(const QList<Item>& items, Name name, Group group) {
     LibraryIndex index;
     index.size = items.size();
-    index.lowerNames.reserve(items.size());
+    std::vector<QString> lowerNames;
+    lowerNames.reserve(size_t(items.size()));
+    qsizetype characters = 0;
     index.groupOf.reserve(items.size());
     for (const Item& item : items) {
-        index.lowerNames.push_back(text::lowerCased(name(item)));
+        lowerNames.push_back(text::lowerCased(name(item)));
+        characters += lowerNames.back().size();
         const QString& g = group(item);
         auto it = index.groupIndex.constFind(g);
         if (it == index.groupIndex.constEnd()) {
@@ -35,6 +38,14 @@ LibraryIndex indexOf(const QList<Item>& items, Name name, Group group) {
     std::iota(index.byName.begin(), index.byName.end(), 0);
     std::stable_sort(index.byName.begin(), index.byName.end(),
                      [&](int a, int b) { return codeUnitLess(name(items[a]), name(items[b])); });
+    index.lowerNames.reserve(items.size(), characters);
+    for (const QString& lower : lowerNames) {
+        index.lowerNames.append(lower);
+    }
+    index.lowerNamesByName.reserve(items.size(), characters);
+    for (int i : index.byName) {
+        index.lowerNamesByName.append(lowerNames[size_t(i)]);
+    }
     return index;
 }
 
@@ -162,7 +173,7 @@ std::vector<int> visibleItems(const LibraryIndex& index, const LibraryMarks& mar
             groupMatches[g] = index.lowerGroups[g].contains(search);
         }
     }
-    const auto passes = [&](int i) {
+    const auto passes = [&](int i, QStringView lowerName) {
         switch (filter) {
         case Filter::favorites:
             if (!marks.favorite[i]) {
@@ -183,27 +194,29 @@ std::vector<int> visibleItems(const LibraryIndex& index, const LibraryMarks& mar
         case Filter::nothing:
             break;
         }
-        return search.isEmpty() || groupMatches[index.groupOf[i]] || index.lowerNames[i].contains(search);
+        return search.isEmpty() || groupMatches[index.groupOf[i]] || lowerName.contains(search);
     };
     switch (query.sort) {
     case MediaSort::standard:
         for (int i = 0; i < index.size; ++i) {
-            if (passes(i)) {
+            if (passes(i, index.lowerNames.at(i))) {
                 out.push_back(i);
             }
         }
         break;
     case MediaSort::nameAsc:
-        for (int i : index.byName) {
-            if (passes(i)) {
+        for (qsizetype p = 0; p < index.size; ++p) {
+            const int i = index.byName[size_t(p)];
+            if (passes(i, index.lowerNamesByName.at(p))) {
                 out.push_back(i);
             }
         }
         break;
     case MediaSort::nameDesc:
-        for (auto it = index.byName.rbegin(); it != index.byName.rend(); ++it) {
-            if (passes(*it)) {
-                out.push_back(*it);
+        for (qsizetype p = index.size - 1; p >= 0; --p) {
+            const int i = index.byName[size_t(p)];
+            if (passes(i, index.lowerNamesByName.at(p))) {
+                out.push_back(i);
             }
         }
         break;

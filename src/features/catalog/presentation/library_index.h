@@ -22,12 +22,36 @@ enum class MediaSort { standard, nameAsc, nameDesc };
 inline const QString favoritesCategoryId = QStringLiteral("__favorites__");
 inline const QString historyCategoryId = QStringLiteral("__history__");
 
+// Folded names one after another in one buffer: a search reads them in the order it visits them,
+// instead of following a pointer per name to wherever each one was allocated.
+class FoldedNames {
+public:
+    void reserve(qsizetype names, qsizetype characters) {
+        m_text.reserve(characters);
+        m_start.reserve(size_t(names) + 1);
+    }
+    void append(QStringView name) {
+        m_text.append(name);
+        m_start.push_back(m_text.size());
+    }
+    QStringView at(qsizetype i) const {
+        return QStringView(m_text).sliced(m_start[size_t(i)], m_start[size_t(i) + 1] - m_start[size_t(i)]);
+    }
+    qsizetype size() const { return qsizetype(m_start.size()) - 1; }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_start{0};
+};
+
 // What a library needs of its items to filter, count and sort them quickly, built once per list
 // (on a worker: lower-casing and sorting 100,000 names takes a while). Items are the movie
 // entries or the grouped series, by their position in that list.
 struct LibraryIndex {
     qsizetype size = 0;
-    std::vector<QString> lowerNames;
+    // Lower-cased names by item, and the same in the order of `byName`.
+    FoldedNames lowerNames;
+    FoldedNames lowerNamesByName;
     // Each item's group as a position in `groups` (distinct names, in order of first appearance).
     std::vector<int> groupOf;
     QStringList groups;

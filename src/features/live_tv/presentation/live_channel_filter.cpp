@@ -98,7 +98,7 @@ std::vector<int> visibleLiveChannels(const LibraryIndex& index, const LibraryMar
         case Filter::all:
             break;
         }
-        if (query.isEmpty() || index.lowerNames[i].contains(query)) {
+        if (query.isEmpty() || index.lowerNames.at(i).contains(query)) {
             out.push_back(i);
         }
     }
