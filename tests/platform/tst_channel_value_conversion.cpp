@@ -11,6 +11,7 @@ using platform::ChannelReply;
 using platform::ChannelValue;
 
 Q_DECLARE_METATYPE(ChannelValue)
+Q_DECLARE_METATYPE(ChannelReply)
 
 class ChannelValueConversionTest : public QObject {
     Q_OBJECT
@@ -72,7 +73,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(ChannelReply)
 
 QTEST_GUILESS_MAIN(ChannelValueConversionTest)
 #include "tst_channel_value_conversion.moc"

@@ -8,6 +8,8 @@
 using namespace solvanta;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(solvanta::PlayerTrack)
+
 namespace {
 
 PlayerTrack track(const QString& id, std::optional<QString> language = {}, std::optional<QString> title = {},
@@ -176,7 +178,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(solvanta::PlayerTrack)
 
 QTEST_MAIN(TestPlayerLabels)
 #include "tst_player_labels.moc"

@@ -13,6 +13,8 @@
 using namespace solvanta;
 using namespace solvanta::test;
 
+Q_DECLARE_METATYPE(solvanta::PlaylistContentCounts)
+
 namespace {
 
 using Limits = PlaylistSourceService::Limits;
@@ -364,7 +366,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(solvanta::PlaylistContentCounts)
 
 QTEST_GUILESS_MAIN(TestPlaylistSourceService)
 #include "tst_playlist_source_service.moc"
