@@ -117,6 +117,13 @@ int main(int argc, char* argv[]) {
     QTest::qWait(1000);
 
     bench::UiThreadTicker ticker;
+    qint64 drawingStart = 0;
+    QObject::connect(
+        window, &QQuickWindow::beforeRendering, window, [&] { drawingStart = ticker.clockNs(); },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::afterRendering, window,
+        [&] { ticker.addDrawing(ticker.clockNs() - drawingStart); }, Qt::DirectConnection);
     const int downloadsBefore = ArtworkCache::instance().downloadsStarted();
     ticker.start();
 
@@ -162,6 +169,13 @@ int main(int argc, char* argv[]) {
     std::printf("scrolled through %d tiles in %.0f ms; longest UI-thread gap %.1f ms (target <= 16 ms), "
                 "%d gaps over 16 ms\n",
                 movieCount, scrollMs, ticker.longestGapMs(), ticker.longGaps());
+    std::printf("without the software renderer's drawing (%.0f ms in all, a GPU's work elsewhere): longest "
+                "UI-thread gap %.1f ms (target <= 16 ms) %s, %d gaps over 16 ms\n",
+                ticker.drawingMs(), ticker.longestWithoutDrawingMs(),
+                ticker.longestWithoutDrawingMs() <= 16.0 ? "OK" : "OVER", ticker.longGapsWithoutDrawing());
+    std::printf("    the UI thread worked at most %.1f ms in one stretch, drawing included (the rest of a "
+                "stretch it waited for a core)\n",
+                ticker.longestBusyMs());
     std::printf("%d posters downloaded for %d tiles passed; the tiles on screen at the end showed theirs "
                 "%.0f ms after the scroll stopped%s\n",
                 downloads, movieCount, double(settle.elapsed()), settled ? "" : " (not all within 20 s)");

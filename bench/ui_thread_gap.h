@@ -55,12 +55,27 @@ public:
     void stamp() {
         const qint64 now = m_clock.nsecsElapsed();
         m_longestGap = std::max(m_longestGap, now - m_lastTick);
+        m_longestWithoutDrawing = std::max(m_longestWithoutDrawing, now - m_lastTick - m_drawingInStretch);
+        m_longGapsWithoutDrawing += now - m_lastTick - m_drawingInStretch > longGapNs ? 1 : 0;
+        m_drawingInStretch = 0;
         m_longGaps += now - m_lastTick > longGapNs ? 1 : 0;
         m_lastTick = now;
         const qint64 cpu = threadCpuNs();
         m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
         m_lastCpu = cpu;
     }
+
+    // Time the thread spent drawing the window within the current stretch. With the software
+    // renderer (no GPU here) the UI thread rasterises every frame itself, work that a GPU does on
+    // the render thread; the figures "without drawing" leave it out.
+    void addDrawing(qint64 ns) {
+        m_drawingInStretch += ns;
+        m_drawingTotal += ns;
+    }
+    double longestWithoutDrawingMs() const { return double(m_longestWithoutDrawing) / 1e6; }
+    int longGapsWithoutDrawing() const { return m_longGapsWithoutDrawing; }
+    double drawingMs() const { return double(m_drawingTotal) / 1e6; }
+    qint64 clockNs() const { return m_clock.nsecsElapsed(); }
 
     double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
     double longestGapMs() const { return double(m_longestGap) / 1e6; }
@@ -77,6 +92,10 @@ private:
     qint64 m_lastCpu = 0;
     qint64 m_longestBusy = 0;
     int m_longGaps = 0;
+    qint64 m_drawingInStretch = 0;
+    qint64 m_drawingTotal = 0;
+    qint64 m_longestWithoutDrawing = 0;
+    int m_longGapsWithoutDrawing = 0;
     QTimer m_timer;
 };
 

@@ -162,6 +162,8 @@ Item {
                     cellWidth: tileWidth + spacing
                     cellHeight: Math.round(tileWidth * 315 / 220) + spacing
                     cacheBuffer: cellHeight
+                    // Tiles that scroll out are handed the next rows instead of being made anew.
+                    reuseItems: true
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: TileGridScrollBar { view: grid }
                     model: library.isSeries ? library.series : library.entries
