@@ -178,6 +178,5 @@ private slots:
     }
 };
 
-
 QTEST_MAIN(TestPlayerLabels)
 #include "tst_player_labels.moc"
