@@ -73,6 +73,5 @@ private slots:
     }
 };
 
-
 QTEST_GUILESS_MAIN(ChannelValueConversionTest)
 #include "tst_channel_value_conversion.moc"

@@ -366,6 +366,5 @@ private slots:
     }
 };
 
-
 QTEST_GUILESS_MAIN(TestPlaylistSourceService)
 #include "tst_playlist_source_service.moc"
