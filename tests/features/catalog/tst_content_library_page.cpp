@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -267,6 +268,56 @@ private slots:
         QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 2));
         QTRY_COMPARE(visibleIds(), (QStringList{"p1:movie/drama2", "p1:movie/drama1"}));
         QCOMPARE(model()->sortOptions(), (QStringList{"Standard", "Name A\u2013Z", "Name Z\u2013A"}));
+    }
+
+    // Tiles that scroll out are handed the next rows: every tile on screen shows its own entry's
+    // title and star, all the way down and back up.
+    void reusedTilesShowTheirOwnEntries() {
+        AppPreferencesController* prefs = AppContext::instance().preferences();
+        for (const char* id : {"p1:movie/action3", "p1:movie/action30", "p1:movie/action37"}) {
+            prefs->toggleFavorite(QString::fromLatin1(id));
+        }
+        QVERIFY(open(QStringLiteral("movie")));
+        const QAbstractItemModel* entries = model()->entries();
+        QTRY_COMPARE(entries->rowCount(), 44);
+        QHash<QString, QString> nameOf;
+        for (int r = 0; r < entries->rowCount(); ++r) {
+            const QModelIndex i = entries->index(r, 0);
+            nameOf.insert(i.data(CatalogEntryListModel::EntryIdRole).toString(),
+                          i.data(CatalogEntryListModel::NameRole).toString());
+        }
+        QQuickItem* view = grid();
+        const qreal end = view->property("contentHeight").toReal() - view->height();
+        QVERIFY(end > 1000);
+        QStringList seen;
+        QStringList wrong;
+        const auto check = [&] {
+            for (QQuickItem* tile : m_page.findAll(QStringLiteral("tile-"))) {
+                if (!tile->isVisible()) {
+                    continue; // waiting in the pool
+                }
+                const QString id = tile->objectName().mid(5);
+                const auto* title = tile->findChild<QQuickItem*>(QStringLiteral("tileTitle"));
+                if (!title || title->property("text").toString() != nameOf.value(id) ||
+                    tile->property("starred").toBool() != prefs->isFavorite(id)) {
+                    wrong << id;
+                }
+                seen << id;
+            }
+        };
+        for (qreal y = 0; y < end; y += 250) {
+            view->setProperty("contentY", y + view->property("originY").toReal());
+            QVERIFY(QQuickTest::qWaitForPolish(m_page.window()));
+            check();
+        }
+        for (qreal y = end; y > 0; y -= 250) {
+            view->setProperty("contentY", y + view->property("originY").toReal());
+            QVERIFY(QQuickTest::qWaitForPolish(m_page.window()));
+            check();
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+        seen.removeDuplicates();
+        QCOMPARE(seen.size(), 44);
     }
 
     void tilesOpenTheirDetailPages() {
