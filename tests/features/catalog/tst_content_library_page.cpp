@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 #include "app/app_router.h"
+#include "app/app_strings_scope.h"
 #include "app/app_theme.h"
 #include "features/catalog/presentation/content_library_view_model.h"
 #include "features/catalog/presentation/library_series_list_model.h"
@@ -426,6 +427,45 @@ private slots:
             return {};
         };
         QTRY_COMPARE(coveredTile(), QString());
+    }
+
+    // The heading and the count beside it come from the view model, and follow a language switch
+    // while the page is open.
+    void headingAndCountFollowTheLanguage_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("arabicHeading");
+        QTest::addColumn<QString>("arabicCount");
+        QTest::newRow("movies") << "movie"
+                                << "Filme"
+                                << "44 Inhalte"
+                                << "الأفلام"
+                                << "44 عناصر";
+        QTest::newRow("series") << "series"
+                                << "Serien"
+                                << "3 Inhalte"
+                                << "المسلسلات"
+                                << "3 عناصر";
+    }
+    void headingAndCountFollowTheLanguage() {
+        QFETCH(QString, type);
+        QFETCH(QString, heading);
+        QFETCH(QString, count);
+        QFETCH(QString, arabicHeading);
+        QFETCH(QString, arabicCount);
+        QVERIFY(open(type));
+        const auto shown = [&](const char* name) {
+            return m_page.find(QLatin1String(name))->property("text").toString();
+        };
+        QTRY_COMPARE(shown("visibleCount"), count);
+        QCOMPARE(shown("libraryHeading"), heading);
+        AppStringsScope::instance().setLanguage(AppLanguage::fromCode(QStringLiteral("ar")));
+        const QString arabic[] = {shown("libraryHeading"), shown("visibleCount")};
+        AppStringsScope::instance().setLanguage(AppLanguage::fromCode(QStringLiteral("de")));
+        QCOMPARE(arabic[0], arabicHeading);
+        QCOMPARE(arabic[1], arabicCount);
+        QCOMPARE(shown("visibleCount"), count);
     }
 
     void arabicIsMirrored() {

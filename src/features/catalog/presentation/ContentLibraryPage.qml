@@ -67,14 +67,14 @@ Item {
                 spacing: 10
                 Label {
                     objectName: "libraryHeading"
-                    text: library.isSeries ? Texts.series : Texts.movies
+                    text: library.heading
                     font: AppTheme.dark.largeTitle
                     color: AppTheme.dark.text
                 }
                 Label {
                     objectName: "visibleCount"
                     Layout.alignment: Qt.AlignBaseline
-                    text: library.visibleCount + " " + Texts.contents
+                    text: library.countText
                     font: AppTheme.dark.body
                     color: AppTheme.dark.secondaryText
                 }

@@ -1,5 +1,7 @@
 #include "features/catalog/presentation/content_library_view_model.h"
 
+#include "app/app_strings_scope.h"
+
 #include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
 #include "core/worker.h"
@@ -86,6 +88,10 @@ ContentLibraryViewModel::ContentLibraryViewModel(QObject* parent)
     , m_entries(new LibraryEntryListModel(this))
     , m_series(new LibrarySeriesListModel(this))
     , m_categories(new MediaCategoryListModel(this)) {
+    connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this,
+            &ContentLibraryViewModel::textsChanged);
+    connect(this, &ContentLibraryViewModel::contentTypeChanged, this, &ContentLibraryViewModel::textsChanged);
+    connect(this, &ContentLibraryViewModel::resultChanged, this, &ContentLibraryViewModel::textsChanged);
     m_debounce.setSingleShot(true);
     // A coarse timer may fire up to 5% early; the search promises its full quiet time.
     m_debounce.setTimerType(Qt::PreciseTimer);
@@ -347,6 +353,16 @@ void ContentLibraryViewModel::apply(quint64 generation, const std::shared_ptr<Ou
     m_visibleCount = count;
     m_ready = true;
     emit resultChanged();
+}
+
+QString ContentLibraryViewModel::heading() const {
+    const AppStrings s = AppStringsScope::instance().strings();
+    return isSeries() ? s.series() : s.movies();
+}
+
+QString ContentLibraryViewModel::countText() const {
+    return QString::number(m_visibleCount) + QLatin1Char(' ') +
+           AppStringsScope::instance().strings().contents();
 }
 
 } // namespace solvanta

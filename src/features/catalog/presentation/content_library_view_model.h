@@ -64,6 +64,9 @@ class ContentLibraryViewModel : public QObject {
     Q_PROPERTY(QStringList sortOptions READ sortOptions CONSTANT FINAL)
     Q_PROPERTY(QString gridIdentity READ gridIdentity NOTIFY gridIdentityChanged FINAL)
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY resultChanged FINAL)
+    // The page's heading and the count beside it, in the current language.
+    Q_PROPERTY(QString heading READ heading NOTIFY textsChanged FINAL)
+    Q_PROPERTY(QString countText READ countText NOTIFY textsChanged FINAL)
     // The first result is there.
     Q_PROPERTY(bool ready READ ready NOTIFY resultChanged FINAL)
     Q_PROPERTY(bool loading READ loading NOTIFY catalogStateChanged FINAL)
@@ -109,6 +112,8 @@ public:
     static QStringList sortOptions();
     QString gridIdentity() const;
     int visibleCount() const { return m_visibleCount; }
+    QString heading() const;
+    QString countText() const;
     bool ready() const { return m_ready; }
     bool loading() const { return m_catalog && m_catalog->loading(); }
     int processed() const { return m_catalog ? int(m_catalog->processed()) : 0; }
@@ -139,6 +144,7 @@ signals:
     void gridIdentityChanged();
     void resultChanged();
     void catalogStateChanged();
+    void textsChanged();
 
 private:
     struct Outcome;
