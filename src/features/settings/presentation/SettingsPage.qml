@@ -117,17 +117,16 @@ Item {
                         id: resumeSelector
                         objectName: "resumeBehaviorSelector"
                         width: 220
-                        // Texts looked up by name, so the entries follow the language.
-                        model: settings.resumeTextNames
+                        model: settings.resumeOptions
                         currentIndex: settings.resumeIndex
-                        displayText: currentIndex < 0 ? "" : Texts[settings.resumeTextNames[currentIndex]]
+                        displayText: currentIndex < 0 ? "" : settings.resumeOptions[currentIndex]
                         onActivated: (index) => settings.chooseResume(index)
                         delegate: ItemDelegate {
                             required property var modelData
                             required property int index
                             objectName: "resumeOption-" + index
                             width: resumeSelector.width
-                            text: Texts[modelData]
+                            text: modelData
                             highlighted: resumeSelector.highlightedIndex === index
                         }
                     }

@@ -1,5 +1,7 @@
 #include "features/settings/presentation/settings_view_model.h"
 
+#include "app/app_strings_scope.h"
+
 #include "core/follow_controller.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 
@@ -12,13 +14,13 @@ namespace {
 const QStringList languages{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("ar")};
 const QStringList resumeNames{QStringLiteral("ask"), QStringLiteral("automatic"),
                               QStringLiteral("fromStart")};
-const QStringList resumeTexts{QStringLiteral("askAlways"), QStringLiteral("automatic"),
-                              QStringLiteral("alwaysFromStart")};
 
 } // namespace
 
 SettingsViewModel::SettingsViewModel(QObject* parent)
     : QObject(parent) {
+    connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this,
+            &SettingsViewModel::textsChanged);
 }
 
 void SettingsViewModel::setPreferences(AppPreferencesController* preferences) {
@@ -41,8 +43,9 @@ int SettingsViewModel::languageIndex() const {
     return m_preferences ? std::max(0, static_cast<int>(languages.indexOf(m_preferences->appLanguage()))) : 0;
 }
 
-QStringList SettingsViewModel::resumeTextNames() const {
-    return resumeTexts;
+QStringList SettingsViewModel::resumeOptions() const {
+    const AppStrings s = AppStringsScope::instance().strings();
+    return {s.askAlways(), s.automatic(), s.alwaysFromStart()};
 }
 
 int SettingsViewModel::resumeIndex() const {

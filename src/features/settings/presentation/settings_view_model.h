@@ -22,7 +22,8 @@ class SettingsViewModel : public QObject {
     Q_PROPERTY(QStringList languageCodes READ languageCodes CONSTANT FINAL)
     Q_PROPERTY(int languageIndex READ languageIndex NOTIFY stateChanged FINAL)
     // The resume drop-down: the named texts of ask, automatic and fromStart, in that order.
-    Q_PROPERTY(QStringList resumeTextNames READ resumeTextNames CONSTANT FINAL)
+    // The resume choices in the current language, in the order of the preference's values.
+    Q_PROPERTY(QStringList resumeOptions READ resumeOptions NOTIFY textsChanged FINAL)
     Q_PROPERTY(int resumeIndex READ resumeIndex NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool hardwareAcceleration READ hardwareAcceleration NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool autoPlay READ autoPlay NOTIFY stateChanged FINAL)
@@ -44,7 +45,7 @@ public:
 
     QStringList languageCodes() const;
     int languageIndex() const;
-    QStringList resumeTextNames() const;
+    QStringList resumeOptions() const;
     int resumeIndex() const;
     bool hardwareAcceleration() const;
     bool autoPlay() const;
@@ -67,6 +68,7 @@ public:
     Q_INVOKABLE void clearFavorites();
 
 signals:
+    void textsChanged();
     void preferencesChanged();
     void stateChanged();
 

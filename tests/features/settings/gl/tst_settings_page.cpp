@@ -254,6 +254,21 @@ private slots:
         QCOMPARE(title->property("text").toString(), QStringLiteral("الإعدادات"));
         QTRY_VERIFY(sidebar->mapToScene(QPointF(0, 0)).x() > 1000);
         QCOMPARE(storedPreferences().appLanguage(), QStringLiteral("ar"));
+        // The resume choices follow too: the one chosen and those in the drop-down.
+        const QHash<QString, QString> arabicResume{
+            {QStringLiteral("ask"), QStringLiteral("السؤال دائماً")},
+            {QStringLiteral("automatic"), QStringLiteral("تلقائي")},
+            {QStringLiteral("fromStart"), QStringLiteral("دائماً من البداية")}};
+        QTRY_COMPARE(
+            m_page->item(QStringLiteral("resumeBehaviorSelector"))->property("displayText").toString(),
+            arabicResume.value(AppContext::instance().preferences()->resumeBehaviorName()));
+        QVERIFY(m_page->click(QStringLiteral("resumeBehaviorSelector")));
+        QTRY_VERIFY(m_page->dropDownEntry(QStringLiteral("resumeBehaviorSelector"), 2));
+        QCOMPARE(
+            m_page->dropDownEntry(QStringLiteral("resumeBehaviorSelector"), 2)->property("text").toString(),
+            QStringLiteral("دائماً من البداية"));
+        QTest::keyClick(m_page->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_page->dropDownEntry(QStringLiteral("resumeBehaviorSelector"), 2));
 
         QVERIFY(m_page->click(QStringLiteral("languageSelector")));
         QTRY_VERIFY(m_page->dropDownEntry(QStringLiteral("languageSelector"), 1));
