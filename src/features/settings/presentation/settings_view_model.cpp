@@ -5,6 +5,8 @@
 #include "core/follow_controller.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace solvanta {
@@ -12,8 +14,14 @@ namespace solvanta {
 namespace {
 
 const QStringList languages{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("ar")};
-const QStringList resumeNames{QStringLiteral("ask"), QStringLiteral("automatic"),
-                              QStringLiteral("fromStart")};
+// The resume preference's stored names with the text each shows, in the order of the choices.
+struct ResumeChoice {
+    QString name;
+    NamedText text;
+};
+const std::array<ResumeChoice, 3> resumeChoices{{{QStringLiteral("ask"), NamedText::askAlways},
+                                                 {QStringLiteral("automatic"), NamedText::automatic},
+                                                 {QStringLiteral("fromStart"), NamedText::alwaysFromStart}}};
 
 } // namespace
 
@@ -45,13 +53,21 @@ int SettingsViewModel::languageIndex() const {
 
 QStringList SettingsViewModel::resumeOptions() const {
     const AppStrings s = AppStringsScope::instance().strings();
-    return {s.askAlways(), s.automatic(), s.alwaysFromStart()};
+    QStringList out;
+    for (const ResumeChoice& choice : resumeChoices) {
+        out << s.named(choice.text);
+    }
+    return out;
 }
 
 int SettingsViewModel::resumeIndex() const {
-    return m_preferences
-               ? std::max(0, static_cast<int>(resumeNames.indexOf(m_preferences->resumeBehaviorName())))
-               : 0;
+    if (!m_preferences) {
+        return 0;
+    }
+    const QString name = m_preferences->resumeBehaviorName();
+    const auto it = std::find_if(resumeChoices.begin(), resumeChoices.end(),
+                                 [&](const ResumeChoice& choice) { return choice.name == name; });
+    return it == resumeChoices.end() ? 0 : int(it - resumeChoices.begin());
 }
 
 bool SettingsViewModel::hardwareAcceleration() const {
@@ -77,8 +93,8 @@ void SettingsViewModel::chooseLanguage(int index) {
 }
 
 void SettingsViewModel::chooseResume(int index) {
-    if (m_preferences && index >= 0 && index < resumeNames.size()) {
-        m_preferences->setResumeBehaviorName(resumeNames[index]);
+    if (m_preferences && index >= 0 && index < int(resumeChoices.size())) {
+        m_preferences->setResumeBehaviorName(resumeChoices[size_t(index)].name);
     }
 }
 
