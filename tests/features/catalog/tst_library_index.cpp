@@ -1,6 +1,7 @@
 // The movie library's filter and name orders over a real index: which items a category and a search
 // let through, and in which order.
 #include "features/catalog/presentation/library_index.h"
+#include "support/library_entries.h"
 
 #include <QTest>
 
@@ -9,13 +10,7 @@ using namespace solvanta;
 namespace {
 
 IptvEntry movie(const QString& id, const QString& name, const QString& group) {
-    IptvEntry::Fields fields;
-    fields.id = id;
-    fields.name = name;
-    fields.url = QStringLiteral("http://127.0.0.1:9/") + id;
-    fields.group = group;
-    fields.type = IptvContentType::movie;
-    return IptvEntry(std::move(fields));
+    return test::entryInGroup(id, name, group, IptvContentType::movie);
 }
 
 // Catalog order differs from every name order; names of several lengths (one empty), upper and
@@ -27,14 +22,6 @@ QList<IptvEntry> movies() {
         movie("m5", "Beta", "Komödie"),          movie("m6", "NACHTZUG nach Lissabon", "Drama"),
         movie("m7", "Die lange Nacht", "Krimi"),
     };
-}
-
-QStringList ids(const QList<IptvEntry>& list, const std::vector<int>& rows) {
-    QStringList out;
-    for (int r : rows) {
-        out << list[r].id();
-    }
-    return out;
 }
 
 } // namespace
@@ -94,7 +81,7 @@ private slots:
         const LibraryMarks marks = LibraryMarks::of(index, {"m5", "m2", "gone"}, {"m1", "m3", "m4"});
         const LibraryQuery query{category.isEmpty() ? std::nullopt : std::optional<QString>(category), search,
                                  MediaSort(sort)};
-        QCOMPARE(ids(list, solvanta::visibleItems(index, marks, query)), expected);
+        QCOMPARE(test::idsAtRows(list, solvanta::visibleItems(index, marks, query)), expected);
     }
 };
 

@@ -1,5 +1,6 @@
 // The live TV page's category order and channel filter over a real channel index.
 #include "features/live_tv/presentation/live_channel_filter.h"
+#include "support/library_entries.h"
 
 #include <QTest>
 
@@ -8,13 +9,7 @@ using namespace solvanta;
 namespace {
 
 IptvEntry channel(const QString& id, const QString& name, const QString& group) {
-    IptvEntry::Fields fields;
-    fields.id = id;
-    fields.name = name;
-    fields.url = QStringLiteral("http://127.0.0.1:9/") + id;
-    fields.group = group;
-    fields.type = IptvContentType::live;
-    return IptvEntry(std::move(fields));
+    return test::entryInGroup(id, name, group, IptvContentType::live);
 }
 
 // Channels in the groups Sport, News, Sport, Kids (catalog order), two groups that differ only in
@@ -32,14 +27,6 @@ QStringList groupNames(const LibraryIndex& index, const std::vector<int>& order)
     QStringList out;
     for (int g : order) {
         out << index.groups[g];
-    }
-    return out;
-}
-
-QStringList ids(const QList<IptvEntry>& list, const std::vector<int>& rows) {
-    QStringList out;
-    for (int r : rows) {
-        out << list[r].id();
     }
     return out;
 }
@@ -113,7 +100,7 @@ private slots:
         const LibraryMarks marks = LibraryMarks::of(index, {"c6", "c2", "gone"}, {"c7", "c1", "c4"});
         const std::optional<QString> id =
             category.isValid() ? std::optional<QString>(category.toString()) : std::nullopt;
-        QCOMPARE(ids(list, visibleLiveChannels(index, marks, id, search)), expected);
+        QCOMPARE(test::idsAtRows(list, visibleLiveChannels(index, marks, id, search)), expected);
     }
 };
 
