@@ -64,6 +64,7 @@ class TestLivePreviewController : public QObject {
 
     std::unique_ptr<test::PlayerTestBed> m_bed;
     std::atomic<bool> m_refusing{true};
+    std::atomic<int> m_refusal{403};
 
     QString url(const QString& path) const { return m_bed->server().url(path); }
 
@@ -75,9 +76,15 @@ private slots:
         auto& server = m_bed->server();
         server.setRoute("/late", test::HttpResponse::withStatus(404).withHeaderDelay(1200));
         server.setRoute("/refusing", [this](const test::HttpRequest&) {
-            return m_refusing
-                       ? test::HttpResponse::withStatus(403)
-                       : test::HttpResponse::ok(fileBytes(m_bed->fixtures().longFile()), "video/x-matroska");
+            if (!m_refusing) {
+                return test::HttpResponse::ok(fileBytes(m_bed->fixtures().longFile()), "video/x-matroska");
+            }
+            test::HttpResponse refusal = test::HttpResponse::withStatus(m_refusal);
+            if (m_refusal == 401) {
+                // A login refused the standard way; the preview has only libmpv's text to go by.
+                refusal.withHeader("WWW-Authenticate", "Basic realm=\"tv\"");
+            }
+            return refusal;
         });
         const QByteArray stream = fileBytes(m_bed->fixtures().transportStream());
         // Half the stream at once, then nothing for a minute: playback buffers.
@@ -180,7 +187,14 @@ private slots:
 
     // A refusal on the last address is final at once, without retries; the retry button starts again
     // from the first address.
+    void refusalIsFinalAndRetryStartsAgain_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("403") << 403;
+        QTest::newRow("401") << 401;
+    }
     void refusalIsFinalAndRetryStartsAgain() {
+        QFETCH(int, status);
+        m_refusal = status;
         m_refusing = true;
         LivePreviewController preview;
         QSignalSpy opened(&preview, &LivePreviewController::streamOpened);

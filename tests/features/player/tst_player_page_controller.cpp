@@ -104,6 +104,9 @@ private slots:
         server.setRoute("/gone.ts", test::HttpResponse::withStatus(404));
         server.setRoute("/closed.ts", test::HttpResponse::closeConnection());
         server.setRoute("/forbidden", test::HttpResponse::withStatus(403));
+        server.setRoute("/locked", test::HttpResponse::withStatus(401).withHeader("WWW-Authenticate",
+                                                                                  "Basic realm=\"tv\""));
+        server.setRoute("/bare-locked", test::HttpResponse::withStatus(401));
     }
     void init() {
         m_data = std::make_unique<test::TempDataDir>();
@@ -152,12 +155,23 @@ private slots:
         QVERIFY(!page.controller.busy());
     }
 
-    void forbiddenIsFinalAtOnce() {
+    // A refusal is final at once, also a 401 whose status libmpv does not name (the server asks for
+    // no scheme): the probe saw it.
+    void refusalIsFinalAtOnce_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("403") << QStringLiteral("/forbidden") << QStringLiteral("403");
+        QTest::newRow("401 asking for Basic") << QStringLiteral("/locked") << QStringLiteral("401");
+        QTest::newRow("401 naming no scheme") << QStringLiteral("/bare-locked") << QStringLiteral("401");
+    }
+    void refusalIsFinalAtOnce() {
+        QFETCH(QString, path);
+        QFETCH(QString, status);
         Page page;
-        page.play(movie("m3", url("/forbidden")));
+        page.play(movie("m3", url(path)));
         QTRY_VERIFY_WITH_TIMEOUT(page.controller.hasError(), 5000);
         QCOMPARE(page.controller.friendlyErrorKey(), QStringLiteral("Zugriff verweigert"));
-        QVERIFY2(page.controller.error()->contains("403"), qPrintable(*page.controller.error()));
+        QVERIFY2(page.controller.error()->contains(status), qPrintable(*page.controller.error()));
         QTest::qWait(1500);
         QCOMPARE(page.opens().size(), 1);
         QVERIFY(!page.controller.isReconnectPending());

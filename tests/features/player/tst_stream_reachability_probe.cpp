@@ -105,7 +105,7 @@ private slots:
 
     void keepsTheAddressOnFailure_data() {
         QTest::addColumn<QByteArray>("path");
-        QTest::newRow("status is not checked") << QByteArray("/missing.ts");
+        QTest::newRow("a status does not change it") << QByteArray("/missing.ts");
         QTest::newRow("closed without answer") << QByteArray("/drop.ts");
         QTest::newRow("redirect to a refused port") << QByteArray("/to-refused.ts");
         QTest::newRow("connection refused") << QByteArray("refused");
@@ -135,6 +135,57 @@ private slots:
         clock.start();
         QCOMPARE(probe(address), address);
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The status of the last answer comes back beside the address; it never changes the address.
+    void reportsTheLastAnswersStatus_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("opened");
+        QTest::newRow("playable") << QByteArray("/ok.ts") << 200 << QByteArray("/ok.ts");
+        QTest::newRow("refused, asking for Basic")
+            << QByteArray("/basic.ts") << 401 << QByteArray("/basic.ts");
+        QTest::newRow("refused, naming no scheme") << QByteArray("/bare.ts") << 401 << QByteArray("/bare.ts");
+        QTest::newRow("forbidden after a redirect")
+            << QByteArray("/to-forbidden.ts") << 403 << QByteArray("/forbidden.ts");
+        QTest::newRow("closed without answer") << QByteArray("/drop.ts") << 0 << QByteArray("/drop.ts");
+    }
+    void reportsTheLastAnswersStatus() {
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, opened);
+        m_server->setRoute("/ok.ts", test::HttpResponse::ok("ts", "video/mp2t"));
+        m_server->setRoute("/basic.ts", test::HttpResponse::withStatus(401).withHeader("WWW-Authenticate",
+                                                                                       "Basic realm=\"tv\""));
+        m_server->setRoute("/bare.ts", test::HttpResponse::withStatus(401));
+        m_server->setRoute("/forbidden.ts", test::HttpResponse::withStatus(403));
+        m_server->setRoute("/to-forbidden.ts", test::HttpResponse::redirect("/forbidden.ts"));
+        m_server->setRoute("/drop.ts", test::HttpResponse::closeConnection());
+        const ProbedStream probed =
+            test::awaitTask(probeStream(m_server->url(QString::fromLatin1(path))), 30000);
+        QCOMPARE(probed.status, status);
+        QCOMPARE(probed.address, m_server->url(QString::fromLatin1(opened)));
+    }
+
+    // A refusal the probe saw goes in front of a player error that names no HTTP status itself.
+    void errorTextsGetTheProbedRefusal_data() {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        const QString failed = QStringLiteral("Failed to open http://h/live/a.ts.");
+        QTest::newRow("401 left out by the player") << failed << 401 << "HTTP error 401: " + failed;
+        QTest::newRow("403 left out by the player") << failed << 403 << "HTTP error 403: " + failed;
+        QTest::newRow("the player's own status stays")
+            << QStringLiteral("http: HTTP error 404 Not Found") << 403 << "http: HTTP error 404 Not Found";
+        QTest::newRow("not found is the player's to tell") << failed << 404 << failed;
+        QTest::newRow("playable") << failed << 206 << failed;
+        QTest::newRow("no answer") << failed << 0 << failed;
+    }
+    void errorTextsGetTheProbedRefusal() {
+        QFETCH(QString, error);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QCOMPARE(withProbedRefusal(error, status), text);
     }
 
     void neverReadsTheBody() {

@@ -54,9 +54,9 @@ public:
         , m_headers(std::move(headers))
         , m_limits(limits) {}
 
-    QFuture<QString> start() {
+    QFuture<ProbedStream> start() {
         m_promise.start();
-        QFuture<QString> future = m_promise.future();
+        QFuture<ProbedStream> future = m_promise.future();
         m_headerDeadline.setRemainingTime(m_limits.headers, Qt::PreciseTimer);
         send(QUrl(m_address));
         return future;
@@ -86,14 +86,17 @@ private:
             std::chrono::ceil<std::chrono::milliseconds>(m_headerDeadline.remainingTimeAsDuration()));
         new ReplyWatch(m_reply, {.connect = m_limits.connect, .head = left});
         connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { headersArrived(); });
-        connect(m_reply, &QNetworkReply::finished, this, [this] { finish(m_address); });
+        // A refusal can end the reply without a separate headers signal (the client handles 401 itself).
+        connect(m_reply, &QNetworkReply::finished, this, [this] {
+            finish(m_address, m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        });
     }
 
     void headersArrived() {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray location = m_reply->rawHeader("Location");
         if (!isRedirect(status) || location.isEmpty()) {
-            finish(m_redirects > 0 ? m_current.toString(QUrl::FullyEncoded) : m_address);
+            finish(m_redirects > 0 ? m_current.toString(QUrl::FullyEncoded) : m_address, status);
             return;
         }
         if (++m_redirects > m_limits.maxRedirects) {
@@ -124,13 +127,13 @@ private:
         }
     }
 
-    void finish(const QString& result) {
+    void finish(const QString& result, int status = 0) {
         if (m_finished) {
             return;
         }
         m_finished = true;
         dropReply();
-        m_promise.addResult(result);
+        m_promise.addResult(ProbedStream{result, status});
         m_promise.finish();
         deleteLater();
     }
@@ -143,19 +146,32 @@ private:
     int m_redirects = 0;
     bool m_finished = false;
     QDeadlineTimer m_headerDeadline;
-    QPromise<QString> m_promise;
+    QPromise<ProbedStream> m_promise;
 };
 
 } // namespace
 
-QCoro::Task<QString> resolvedStreamUrl(QString address, StreamProbeLimits limits) {
+QCoro::Task<ProbedStream> probeStream(QString address, StreamProbeLimits limits) {
     const QUrl url(address);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
-        co_return address;
+        co_return ProbedStream{address, 0};
     }
     auto* run = new ProbeRun(address, streamHttpHeaders(address), limits);
-    QFuture<QString> result = run->start();
+    QFuture<ProbedStream> result = run->start();
     co_return co_await result;
+}
+
+QCoro::Task<QString> resolvedStreamUrl(QString address, StreamProbeLimits limits) {
+    const ProbedStream probed = co_await probeStream(std::move(address), limits);
+    co_return probed.address;
+}
+
+QString withProbedRefusal(const QString& error, int status) {
+    if ((status != 401 && status != 403) ||
+        error.contains(QLatin1String("HTTP error"), Qt::CaseInsensitive)) {
+        return error;
+    }
+    return QStringLiteral("HTTP error %1: %2").arg(status).arg(error);
 }
 
 } // namespace solvanta

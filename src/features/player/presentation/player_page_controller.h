@@ -272,6 +272,8 @@ private:
     QTimer m_controlsTimer;
     std::chrono::milliseconds m_stallLimit = stallLimit;
     StreamProbeLimits m_probeLimits;
+    // The status the probe of the latest open saw, for errors in which libmpv leaves it out.
+    int m_probedStatus = 0;
 
     bool m_started = false;
     bool m_disposed = false;

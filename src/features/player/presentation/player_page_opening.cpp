@@ -97,10 +97,15 @@ QCoro::Task<void> PlayerPageController::openSerial(int generation, bool retry) {
             }
             const QString address = currentStreamUrl(*current);
             QString resolved = address;
+            m_probedStatus = 0;
             if (isCurrent(generation)) {
-                resolved = co_await resolvedStreamUrl(address, m_probeLimits);
+                const ProbedStream probed = co_await probeStream(address, m_probeLimits);
                 if (!self) {
                     co_return;
+                }
+                resolved = probed.address;
+                if (isCurrent(generation)) {
+                    m_probedStatus = probed.status;
                 }
             }
             if (isCurrent(generation)) {
@@ -226,10 +231,14 @@ QString PlayerPageController::currentStreamUrl(const PlayerSession& current) con
 
 // ---- Failures -----------------------------------------------------------------------------
 
-void PlayerPageController::onError(const QString& error) {
-    if (error.isEmpty() || m_closing || !m_player) {
+void PlayerPageController::onError(const QString& reported) {
+    if (reported.isEmpty() || m_closing || !m_player) {
         return;
     }
+    // Only an open that has not played can be the refusal its probe saw.
+    const QString error = m_player->position() > std::chrono::milliseconds::zero()
+                              ? reported
+                              : withProbedRefusal(reported, m_probedStatus);
     if (m_opening) {
         // Reported when the open ends; what arrives before its load belongs to the load it replaces.
         if (m_openLoadIssued && !m_openError) {
