@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "app/app_router.h"
 #include "app/app_theme.h"
+#include "features/catalog/presentation/catalog_controller.h"
 #include "features/guide/presentation/guide_clock.h"
 #include "features/guide/presentation/guide_controller.h"
 #include "features/live_tv/presentation/live_preview_controller.h"
@@ -424,6 +425,35 @@ private slots:
         QTRY_VERIFY(watched("k1") - k1Before >= 1600ms);
         QVERIFY(watched("k1") - k1Before < 30s);
         QCOMPARE(watched("s1"), s1Before);
+    }
+
+    // Last, since it empties the shared catalog: a catalog without channels shows the import button
+    // in place of the list and the preview's empty state; the button imports the playlist again.
+    void anEmptyListOffersTheImport() {
+        const QString listUrl = m_bed->server().url(QStringLiteral("/list.m3u"));
+        const QByteArray playlist = "#EXTM3U\n#EXTINF:-1 group-title=\"News\",Neu Eins\n" +
+                                    m_bed->server().url(QStringLiteral("/media/long.mkv?ch=new")).toUtf8() +
+                                    "\n";
+        m_bed->server().setRoute("/list.m3u", test::HttpResponse::ok(playlist, "audio/x-mpegurl"));
+        const QList<IptvEntry> moviesOnly = test::libraryFixtureEntries().mid(1, 4);
+        test::writeLibraryFixture(moviesOnly, listUrl);
+        CatalogController* catalog = AppContext::instance().catalog();
+        catalog->requestLoadActivePlaylist();
+        QTRY_VERIFY_WITH_TIMEOUT(!catalog->loading() && catalog->entryCount() == moviesOnly.size(), 10000);
+
+        QVERIFY(m_page.open(windowQml));
+        QTRY_VERIFY(model()->ready());
+        QCOMPARE(model()->visibleCount(), 0);
+        QCOMPARE(m_page.find(QStringLiteral("liveVisibleCount"))->property("text").toString(),
+                 QStringLiteral("0 Live TV"));
+        QCOMPARE(preview()->view(), QStringLiteral("empty"));
+        QQuickItem* importButton = m_page.find(QStringLiteral("liveImportButton"));
+        QVERIFY(importButton && importButton->isVisible());
+        const qsizetype fetched = m_bed->server().requestsTo("/list.m3u").size();
+        m_page.click(importButton);
+        QTRY_VERIFY_WITH_TIMEOUT(model()->visibleCount() == 1, 10000);
+        QTRY_VERIFY(!importButton->isVisible());
+        QVERIFY(m_bed->server().requestsTo("/list.m3u").size() > fetched);
     }
 };
 
