@@ -1,5 +1,7 @@
 #include "app/app_context.h"
+#include "app/app_router.h"
 #include "app/app_strings_scope.h"
+#include "app/app_theme.h"
 #include "core/json/json_reader.h"
 #include "core/storage/app_data_directory.h"
 #include "core/storage/atomic_file_writer.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
 #include <QQmlProperty>
 #include <QTest>
 
@@ -32,15 +35,17 @@ const QString goodPassword = QStringLiteral("richtig-langes-pw");
 
 const char* const twoPlaylistPayload =
     "{\"version\":1,\"playlists\":["
-    "{\"id\":\"r1\",\"name\":\"Eins\",\"type\":\"m3uUrl\",\"source\":\"http://example.test/1.m3u\"},"
-    "{\"id\":\"r2\",\"name\":\"Zwei\",\"type\":\"m3uUrl\",\"source\":\"http://example.test/2.m3u\"}],"
+    "{\"id\":\"r1\",\"name\":\"Eins\",\"type\":\"m3uUrl\",\"source\":\"http://127.0.0.1:1/1.m3u\"},"
+    "{\"id\":\"r2\",\"name\":\"Zwei\",\"type\":\"m3uUrl\",\"source\":\"http://127.0.0.1:1/2.m3u\"}],"
     "\"preferences\":{\"appLanguage\":\"de\"}}";
 
+// The sources lie on a closed loopback port: the catalog's import at start fails at once and sends
+// nothing beyond this machine.
 Playlist playlist(const QString& id, const QString& name, bool enabled) {
     Playlist::Fields fields;
     fields.id = id;
     fields.name = name;
-    fields.source = QStringLiteral("http://example.test/%1.m3u").arg(id);
+    fields.source = QStringLiteral("http://127.0.0.1:1/%1.m3u").arg(id);
     fields.enabled = enabled;
     return Playlist(fields);
 }
@@ -64,6 +69,8 @@ class SettingsPageTest : public QObject {
 private slots:
     void initTestCase() {
         test::installKeyFileSealing();
+        // The program's own style and palette, as the program installs them before its window.
+        AppTheme::install();
         m_dir = std::make_unique<test::TempDataDir>();
         m_files = std::make_unique<QTemporaryDir>();
         AppPreferences::Fields german;
@@ -281,6 +288,45 @@ private slots:
         QVERIFY(m_page->clickItem(m_page->dropDownEntry(QStringLiteral("languageSelector"), 0)));
         QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Einstellungen"));
         QCOMPARE(storedPreferences().appLanguage(), QStringLiteral("de"));
+    }
+
+    // A page left open while the language changes is laid out as if it had been opened in the new
+    // language: the program's own window mirrors the frame from above, not only the frame itself.
+    void aPageOpenDuringALanguageSwitchIsLaidOutAgain_data() {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("playlist list") << QStringLiteral("/playlists");
+        QTest::newRow("playlist form") << QStringLiteral("/playlists/add");
+        QTest::newRow("movie library") << QStringLiteral("/movies");
+    }
+    void aPageOpenDuringALanguageSwitchIsLaidOutAgain() {
+        QFETCH(QString, location);
+        AppPreferencesController* preferences = AppContext::instance().preferences();
+        QVERIFY(showPage(location));
+        preferences->setAppLanguage(QStringLiteral("ar"));
+        QTRY_COMPARE(AppStringsScope::instance().language().code(), QStringLiteral("ar"));
+        QVERIFY(m_page->settle());
+        const QMap<QString, QPointF> switched = placesOnPage();
+        AppRouter::instance().go(QStringLiteral("/"));
+        QTRY_VERIFY(!pageItem(location));
+        QVERIFY(showPage(location));
+        const QMap<QString, QPointF> opened = placesOnPage();
+        preferences->setAppLanguage(QStringLiteral("de"));
+        QTRY_COMPARE(AppStringsScope::instance().language().code(), QStringLiteral("de"));
+
+        QVERIFY(opened.size() > 5);
+        QStringList moved;
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it) {
+            const auto before = switched.constFind(it.key());
+            if (before != switched.cend() && *before != it.value()) {
+                moved << QStringLiteral("%1 at (%2, %3) opened, (%4, %5) switched")
+                             .arg(it.key())
+                             .arg(it.value().x())
+                             .arg(it.value().y())
+                             .arg(before->x())
+                             .arg(before->y());
+            }
+        }
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
     }
 
     // Export passwords the dialog refuses: it stays open with the message under the first field.
@@ -522,6 +568,39 @@ private slots:
     }
 
 private:
+    // The shown page of the route at `location`, or null.
+    QQuickItem* pageItem(const QString& location) const {
+        const QString name = AppRouter::instance().routeName();
+        QQuickItem* page = m_page->item(QStringLiteral("page-") + name);
+        return page && AppRouter::instance().location() == location ? page : nullptr;
+    }
+    bool showPage(const QString& location) {
+        AppRouter::instance().go(location);
+        return QTest::qWaitFor(
+                   [&] {
+                       QQuickItem* page = pageItem(location);
+                       return page && page->opacity() == 1.0;
+                   },
+                   10000) &&
+               m_page->settle();
+    }
+    // The scene places of the shown page's visible named items.
+    QMap<QString, QPointF> placesOnPage() const {
+        QMap<QString, QPointF> out;
+        QList<QQuickItem*> todo{m_page->item(QStringLiteral("page-") + AppRouter::instance().routeName())};
+        while (!todo.isEmpty()) {
+            QQuickItem* item = todo.takeFirst();
+            if (!item || !item->isVisible()) {
+                continue;
+            }
+            if (!item->objectName().isEmpty()) {
+                out.insert(item->objectName(), item->mapToScene(QPointF(0, 0)));
+            }
+            todo << item->childItems();
+        }
+        return out;
+    }
+
     bool enterExportPassword(const QString& password) {
         if (!m_page->click(QStringLiteral("backupExportButton")) ||
             !QTest::qWaitFor([&] { return m_page->item(QStringLiteral("backupPasswordField")) != nullptr; },
