@@ -477,6 +477,24 @@ private slots:
         }
     }
 
+    // A failure read after a new load began is that load's only when it names its address.
+    void tellsAnEarlierAddresssFailure_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("another");
+        const QString loaded = QStringLiteral("http://h/live/u/p/2.ts");
+        QTest::newRow("the loaded address") << "Failed to open " + loaded + "." << false;
+        QTest::newRow("an earlier address")
+            << QStringLiteral("Failed to open http://h/live/u/p/1.ts.") << true;
+        QTest::newRow("a longer address") << "Failed to open " + loaded + "?x=1." << true;
+        QTest::newRow("no address named") << QStringLiteral("http: HTTP error 404 Not Found") << false;
+        QTest::newRow("other failure") << QStringLiteral("Failed to recognize file format.") << false;
+    }
+    void tellsAnEarlierAddresssFailure() {
+        QFETCH(QString, text);
+        QFETCH(bool, another);
+        QCOMPARE(namesAnotherAddress(text, QStringLiteral("http://h/live/u/p/2.ts")), another);
+    }
+
     void laysOutThePictureModes_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QSizeF>("area");

@@ -294,6 +294,7 @@ void MpvPlayer::startLoad(const PendingOpen& open) {
     commandNode.format = MPV_FORMAT_NODE_MAP;
     commandNode.u.list = &arguments;
     ++m_loadsNotStarted;
+    m_loadedUrl = open.url;
     mpv_command_node_async(m_core->handle(), loadCommandReply, &commandNode);
 }
 
@@ -450,7 +451,8 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         if (m_loadsNotStarted > 0) {
             return;
         }
-        if (auto text = playerErrorText(message->prefix, message->level, message->text)) {
+        if (auto text = playerErrorText(message->prefix, message->level, message->text);
+            text && !namesAnotherAddress(*text, m_loadedUrl)) {
             // libmpv names the address it failed on, and an Xtream address holds the account.
             emit errorOccurred(text::maskedCredentials(*text));
         }

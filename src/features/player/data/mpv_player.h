@@ -141,6 +141,8 @@ private:
     // Loads handed to libmpv whose file has not started yet: errors logged meanwhile come from the
     // load they replace and are not reported.
     int m_loadsNotStarted = 0;
+    // The address of the latest load, to tell its failure from an earlier one's.
+    QString m_loadedUrl;
     std::optional<PendingOpen> m_pendingOpen;
     QTimer m_videoOutputWait;
 

@@ -39,4 +39,13 @@ std::optional<QString> playerErrorText(const char* prefix, const char* level, co
     return trimmed;
 }
 
+bool namesAnotherAddress(const QString& text, const QString& loaded) {
+    static const QLatin1String failed("Failed to open ");
+    if (!text.startsWith(failed)) {
+        return false;
+    }
+    const QStringView named = QStringView(text).mid(failed.size()).chopped(text.endsWith(u'.') ? 1 : 0);
+    return named != loaded;
+}
+
 } // namespace solvanta

@@ -12,4 +12,10 @@ namespace solvanta {
 // that start with "http: HTTP error" (the status of a refused request). The text comes back trimmed.
 std::optional<QString> playerErrorText(const char* prefix, const char* level, const char* text);
 
+// Whether `text` is libmpv's "Failed to open <address>." for an address other than `loaded`, the
+// one of the latest load. libmpv hands out its events before its log messages, so the start of a
+// new load can arrive before the earlier address's failure is read: that failure is not the new
+// load's.
+bool namesAnotherAddress(const QString& text, const QString& loaded);
+
 } // namespace solvanta
