@@ -1,6 +1,6 @@
 // Live channel switching and the player page while it plays, side by side with the mpv command-line
 // player in one run:
-//  - the next channel on the player page (the page's controller over a real catalog) and a new channel
+//  - the next channel on the player page (its QML, the top bar's button clicked) and a new channel
 //    in the live preview, each to its first drawn frame, against mpv stepping to the same addresses in
 //    one running player (target: at most 1.2 times);
 //  - the player page (its QML, time labels and overlay) playing a 720p stream in a 1280x720 window for
@@ -16,7 +16,7 @@
 #include "features/player/presentation/playback_data_controller.h"
 #include "features/player/presentation/player_navigation.h"
 #include "features/player/presentation/player_page_controller.h"
-#include "features/player/presentation/player_session_holder.h"
+#include "features/playlists/data/playlist_store.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 #include "support/await_task.h"
 #include "support/player_test_bed.h"
@@ -80,15 +80,25 @@ std::vector<double> mpvSwitchesMs(const QStringList& addresses) {
 }
 
 // Takes `runs` steps (`step(1)` to `step(runs)`) and times each from its call to the first frame drawn
-// after `opened` reported the new address: frames before it are the previous channel's.
-template <typename Step> std::vector<double> timedSteps(MpvVideoItem& item, QSignalSpy& opened, Step step) {
+// after `opened` reported the new address: frames before it are the previous channel's. A page keeps
+// its one player across channels and can still draw the previous channel's frames after the new load
+// began; given that player, a frame counts only once it has restarted playback after the step.
+template <typename Step>
+std::vector<double> timedSteps(MpvVideoItem& item, QSignalSpy& opened, Step step,
+                               MpvPlayer* keptPlayer = nullptr) {
     std::vector<double> times;
     for (int run = 1; run <= runs; ++run) {
         const qsizetype before = opened.size();
         std::optional<double> at;
+        bool restarted = keptPlayer == nullptr;
         QElapsedTimer clock;
+        QMetaObject::Connection restarts;
+        if (keptPlayer != nullptr) {
+            restarts = QObject::connect(keptPlayer, &MpvPlayer::playbackRestarted, &item,
+                                        [&] { restarted = restarted || opened.size() > before; });
+        }
         const auto connection = QObject::connect(&item, &MpvVideoItem::frameRendered, &item, [&] {
-            if (!at && opened.size() > before) {
+            if (!at && restarted && opened.size() > before) {
                 at = double(clock.nsecsElapsed()) / 1e6;
             }
         });
@@ -98,56 +108,74 @@ template <typename Step> std::vector<double> timedSteps(MpvVideoItem& item, QSig
             times.push_back(*at);
         }
         QObject::disconnect(connection);
+        QObject::disconnect(restarts);
         QTest::qWait(300);
     }
     return times;
 }
 
-// The player page's controller with the application's controllers over a catalog read from the
-// loopback server, its picture on `window`; steps to the next channel `runs` times.
-std::vector<double> pageSwitches(QQuickWindow& window, const QString& playlistUrl) {
-    PlayerSessionHolder sessions;
-    PlaybackDataController playbackData;
-    AppPreferencesController preferences;
-    if (!QTest::qWaitFor([&preferences] { return preferences.loaded(); }, 5000)) {
-        return {};
-    }
-    CatalogController::Sources sources = CatalogController::defaultSources();
-    sources.loadPlaylists = [playlistUrl]() -> QCoro::Task<QList<Playlist>> {
-        co_return QList<Playlist>{Playlist(Playlist::Fields{.id = QStringLiteral("bench"),
-                                                            .name = QStringLiteral("Live"),
-                                                            .type = PlaylistType::m3uUrl,
-                                                            .source = playlistUrl})};
-    };
-    CatalogController catalog(sources, false);
-    test::awaitTask(catalog.refresh());
-    PlayerPageController controller;
-    controller.setProperty("sessions", QVariant::fromValue(&sessions));
-    controller.setProperty("playbackData", QVariant::fromValue(&playbackData));
-    controller.setProperty("preferences", QVariant::fromValue(&preferences));
-    controller.setProperty("catalog", QVariant::fromValue(&catalog));
-    controller.setNavigatorObject(&AppRouter::instance());
-    QSignalSpy opened(&controller, &PlayerPageController::streamOpened);
+const char* pageHarness = R"(
+import QtQuick
+import Solvanta
 
-    MpvVideoItem item(window.contentItem());
-    item.setSize(window.size());
-    const QList<IptvEntry>& channels = catalog.liveEntries();
+Window {
+    width: 1280
+    height: 720
+    visible: true
+    color: "black"
+    EmbeddedPlayerPage {
+        anchors.fill: parent
+    }
+}
+)";
+
+// The whole player page (its QML in a window of its own) over the application's catalog, read from
+// the loopback server; steps to the next channel `runs` times by clicking the top bar's button.
+std::vector<double> pageSwitches(const QString& playlistUrl) {
+    test::awaitTask(PlaylistStore::save({Playlist(Playlist::Fields{.id = QStringLiteral("bench"),
+                                                                   .name = QStringLiteral("Live"),
+                                                                   .type = PlaylistType::m3uUrl,
+                                                                   .source = playlistUrl,
+                                                                   .enabled = true})}));
+    CatalogController& catalog = *AppContext::instance().catalog();
+    test::awaitTask(catalog.refresh());
+    const QList<IptvEntry> channels = catalog.liveEntries();
     if (channels.size() != channelCount) {
+        std::printf("player page: the catalog holds %lld channels, not %d\n", qlonglong(channels.size()),
+                    channelCount);
         return {};
     }
-    sessions.setSession(
-        PlayerSession::fromEntry(channels.first(), PlaybackOrigin::liveTv(channels.first().id())));
-    controller.start();
-    item.setPlayer(controller.player());
-    if (!QTest::qWaitFor([&controller] { return controller.playing(); }, 10000)) {
+    AppRouter::instance().go(QStringLiteral("/live"));
+    openPlayer(AppRouter::instance(), *AppContext::instance().player(), channels.first(),
+               PlaybackOrigin::liveTv(channels.first().id()), {}, -1, std::nullopt, std::nullopt,
+               std::chrono::microseconds(0));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(pageHarness, QUrl(QStringLiteral("qrc:/bench/PlayerHarness.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window || !QTest::qWaitForWindowExposed(window.get())) {
+        std::printf("player page: no window (%s)\n", qPrintable(component.errorString()));
+        return {};
+    }
+    auto* controller = window->findChild<PlayerPageController*>(QStringLiteral("playerPageController"));
+    auto* item = window->findChild<MpvVideoItem*>(QStringLiteral("videoSurface"));
+    auto* next = window->findChild<QQuickItem*>(QStringLiteral("nextChannel"));
+    if (!controller || !item || !next ||
+        !QTest::qWaitFor([controller] { return controller->playing(); }, 10000)) {
+        std::printf("player page: did not play\n");
         return {};
     }
     QTest::qWait(500);
-
-    const std::vector<double> times =
-        timedSteps(item, opened, [&controller](int) { controller.switchLive(1); });
-    controller.close();
-    item.setPlayer(nullptr);
+    QSignalSpy opened(controller, &PlayerPageController::streamOpened);
+    const std::vector<double> times = timedSteps(
+        *item, opened,
+        [&window, next](int) {
+            const QPointF centre = next->mapToScene(QPointF(next->width() / 2, next->height() / 2));
+            QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        },
+        controller->player());
+    controller->close();
     return times;
 }
 
@@ -190,24 +218,8 @@ bool printRatio(const char* name, const std::vector<double>& ours, const std::ve
     return ratio <= 1.2;
 }
 
-const char* pageHarness = R"(
-import QtQuick
-import Solvanta
-
-Window {
-    width: 1280
-    height: 720
-    visible: true
-    color: "black"
-    EmbeddedPlayerPage {
-        anchors.fill: parent
-    }
-}
-)";
-
 // The whole player page playing `address` for 30 s; prints the UI thread's longest stretches.
 bool pagePlaying720p(const QString& address) {
-    AppTheme::install();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     AppRouter::instance().go(QStringLiteral("/movies"));
@@ -252,6 +264,8 @@ bool pagePlaying720p(const QString& address) {
 int main(int argc, char* argv[]) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    // Before any QML: both player page parts load the page with the program's style.
+    AppTheme::install();
     test::TempDataDir data;
     test::installKeyFileSealing();
     test::PlayerTestBed bed;
@@ -285,7 +299,7 @@ int main(int argc, char* argv[]) {
         steps << addresses.at(run % channelCount);
     }
     const std::vector<double> mpv = mpvSwitchesMs(steps);
-    const std::vector<double> page = pageSwitches(window, bed.server().url(QStringLiteral("/live.m3u")));
+    const std::vector<double> page = pageSwitches(bed.server().url(QStringLiteral("/live.m3u")));
     const std::vector<double> preview = previewSwitches(window, addresses);
     window.hide();
 

@@ -458,6 +458,10 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         }
         return;
     }
+    if (event.event_id == MPV_EVENT_PLAYBACK_RESTART) {
+        emit playbackRestarted();
+        return;
+    }
     if (event.event_id == MPV_EVENT_START_FILE ||
         (event.event_id == MPV_EVENT_COMMAND_REPLY && event.reply_userdata == loadCommandReply &&
          event.error < 0)) {

@@ -111,6 +111,8 @@ signals:
     void tracksChanged();
     void selectedTracksChanged();
     void subtitleTextChanged();
+    // Playback (re)starts after a load or a seek: its first frame is about to be shown.
+    void playbackRestarted();
     // An error libmpv reported while loading or playing (every one is delivered), or a load the
     // player refused or gave up waiting for; credentials of addresses in it are masked.
     void errorOccurred(const QString& text);
