@@ -55,11 +55,11 @@ double median(std::vector<double> values) {
 
 // mpv stepping through `addresses` in one running player: the time from the start of each file's
 // loading to its first shown frame, without the first file (which also opens the window).
-std::vector<double> mpvSwitchesMs(const QStringList& addresses) {
+std::vector<double> mpvSwitchesMs(const QStringList& addresses, const QString& size) {
     QProcess mpv;
     mpv.start(QStringLiteral("mpv"),
               QStringList{"--no-config", "--ao=null", "--ytdl=no", "--hwdec=no", "--vo=gpu",
-                          "--gpu-context=x11egl", "--force-window=immediate", "--geometry=640x360",
+                          "--gpu-context=x11egl", "--force-window=immediate", "--geometry=" + size,
                           "--really-quiet", "--script=" SOLVANTA_BENCH_DIR "/mpv_switch_frames.lua"} +
                   addresses);
     std::vector<double> times;
@@ -298,15 +298,18 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run <= runs; ++run) {
         steps << addresses.at(run % channelCount);
     }
-    const std::vector<double> mpv = mpvSwitchesMs(steps);
+    // Each against mpv drawing into a window of the same size as ours: software OpenGL here makes
+    // the picture's size a large part of the time.
+    const std::vector<double> mpvPage = mpvSwitchesMs(steps, QStringLiteral("1280x720"));
+    const std::vector<double> mpvPreview = mpvSwitchesMs(steps, QStringLiteral("640x360"));
     const std::vector<double> page = pageSwitches(bed.server().url(QStringLiteral("/live.m3u")));
     const std::vector<double> preview = previewSwitches(window, addresses);
     window.hide();
 
     std::printf("Live channel switch to the first drawn frame, median of %d runs (ms)\n", runs);
     std::printf("%-22s %10s %10s %7s\n", "", "solvanta", "mpv", "ratio");
-    bool within = printRatio("player page, next", page, mpv);
-    within = printRatio("preview, new channel", preview, mpv) && within;
+    bool within = printRatio("player page, next", page, mpvPage);
+    within = printRatio("preview, new channel", preview, mpvPreview) && within;
     within = pagePlaying720p(bed.server().url(QStringLiteral("/media/hd.ts"))) && within;
     return within ? 0 : 1;
 }
