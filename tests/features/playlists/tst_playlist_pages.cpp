@@ -6,6 +6,7 @@
 #include "features/playlists/data/playlist_store.h"
 
 #include "support/await_task.h"
+#include "support/item_places.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_data_dir.h"
 #include "support/test_sealing.h"
@@ -157,21 +158,7 @@ class PlaylistPagesTest : public QObject {
         return true;
     }
     // The scene places of the current page's visible named items.
-    QMap<QString, QPointF> placesOnPage() const {
-        QMap<QString, QPointF> out;
-        QList<QQuickItem*> todo{page()};
-        while (!todo.isEmpty()) {
-            QQuickItem* item = todo.takeFirst();
-            if (!item || !item->isVisible()) {
-                continue;
-            }
-            if (!item->objectName().isEmpty()) {
-                out.insert(item->objectName(), item->mapToScene(QPointF(0, 0)));
-            }
-            todo << item->childItems();
-        }
-        return out;
-    }
+    QMap<QString, QPointF> placesOnPage() const { return test::visibleNamedItemPlaces(page()); }
 
     bool click(QQuickItem* item) {
         if (!item || !item->isVisible() || !item->isEnabled()) {

@@ -97,8 +97,8 @@ QCoro::Task<void> PlayerPageController::openSerial(int generation, bool retry) {
             }
             const QString address = currentStreamUrl(*current);
             QString resolved = address;
-            m_probedStatus = 0;
             if (isCurrent(generation)) {
+                m_probedStatus = 0;
                 const ProbedStream probed = co_await probeStream(address, m_probeLimits);
                 if (!self) {
                     co_return;

@@ -11,6 +11,7 @@
 #include "features/settings/presentation/backup_panel_model.h"
 
 #include "support/await_task.h"
+#include "support/item_places.h"
 #include "support/settings_page_driver.h"
 #include "support/temp_data_dir.h"
 #include "support/test_sealing.h"
@@ -586,19 +587,8 @@ private:
     }
     // The scene places of the shown page's visible named items.
     QMap<QString, QPointF> placesOnPage() const {
-        QMap<QString, QPointF> out;
-        QList<QQuickItem*> todo{m_page->item(QStringLiteral("page-") + AppRouter::instance().routeName())};
-        while (!todo.isEmpty()) {
-            QQuickItem* item = todo.takeFirst();
-            if (!item || !item->isVisible()) {
-                continue;
-            }
-            if (!item->objectName().isEmpty()) {
-                out.insert(item->objectName(), item->mapToScene(QPointF(0, 0)));
-            }
-            todo << item->childItems();
-        }
-        return out;
+        return test::visibleNamedItemPlaces(
+            m_page->item(QStringLiteral("page-") + AppRouter::instance().routeName()));
     }
 
     bool enterExportPassword(const QString& password) {
