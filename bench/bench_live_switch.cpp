@@ -12,6 +12,7 @@
 #include "app/app_theme.h"
 #include "features/catalog/presentation/catalog_controller.h"
 #include "features/live_tv/presentation/live_preview_controller.h"
+#include "features/player/data/stream_reachability_probe.h"
 #include "features/player/presentation/mpv_video_item.h"
 #include "features/player/presentation/playback_data_controller.h"
 #include "features/player/presentation/player_navigation.h"
@@ -32,11 +33,11 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,16 +54,22 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// mpv stepping through `addresses` in one running player: the time from the start of each file's
-// loading to its first shown frame, without the first file (which also opens the window).
-std::vector<double> mpvSwitchesMs(const QStringList& addresses, const QString& size) {
+// mpv stepping through `addresses` in one running player, without the first file (which also opens
+// the window): for each step, the time from its "playlist-next" command to the first shown frame
+// (what a viewer pressing next waits, as on our page) and from the start of the file's loading.
+struct MpvSwitches {
+    std::vector<double> fromCommand;
+    std::vector<double> fromLoad;
+};
+
+MpvSwitches mpvSwitchesMs(const QStringList& addresses, const QString& size) {
     QProcess mpv;
     mpv.start(QStringLiteral("mpv"),
               QStringList{"--no-config", "--ao=null", "--ytdl=no", "--hwdec=no", "--vo=gpu",
                           "--gpu-context=x11egl", "--force-window=immediate", "--geometry=" + size,
                           "--really-quiet", "--script=" SOLVANTA_BENCH_DIR "/mpv_switch_frames.lua"} +
                   addresses);
-    std::vector<double> times;
+    MpvSwitches times;
     if (!mpv.waitForFinished(60000)) {
         mpv.kill();
         mpv.waitForFinished(2000);
@@ -70,44 +77,58 @@ std::vector<double> mpvSwitchesMs(const QStringList& addresses, const QString& s
     }
     for (const QByteArray& line : mpv.readAllStandardOutput().split('\n')) {
         if (line.startsWith("FIRST_FRAME_MS ")) {
-            times.push_back(line.mid(15).toDouble());
+            times.fromLoad.push_back(line.mid(15).toDouble());
+        } else if (line.startsWith("FROM_COMMAND_MS ")) {
+            times.fromCommand.push_back(line.mid(16).toDouble());
         }
     }
-    if (!times.empty()) {
-        times.erase(times.begin());
+    if (!times.fromLoad.empty()) {
+        times.fromLoad.erase(times.fromLoad.begin());
     }
     return times;
 }
 
+struct SwitchTimes {
+    std::vector<double> toFrame; // from the step to the new channel's first drawn frame
+    std::vector<double> toLoad;  // from the step to the new address handed to libmpv
+};
+
 // Takes `runs` steps (`step(1)` to `step(runs)`) and times each from its call to the first frame drawn
-// after `opened` reported the new address: frames before it are the previous channel's. A page keeps
-// its one player across channels and can still draw the previous channel's frames after the new load
-// began; given that player, a frame counts only once it has restarted playback after the step.
-template <typename Step>
-std::vector<double> timedSteps(MpvVideoItem& item, QSignalSpy& opened, Step step,
-                               MpvPlayer* keptPlayer = nullptr) {
-    std::vector<double> times;
+// once the player holding the new address (`currentPlayer()` when `opened` reports it) has restarted
+// playback: frames before that are the previous channel's, or a new player's empty picture.
+template <typename Sender, typename Opened, typename Step>
+SwitchTimes timedSteps(MpvVideoItem& item, Sender* sender, Opened opened, Step step,
+                       const std::function<MpvPlayer*()>& currentPlayer) {
+    SwitchTimes times;
     for (int run = 1; run <= runs; ++run) {
-        const qsizetype before = opened.size();
         std::optional<double> at;
-        bool restarted = keptPlayer == nullptr;
+        std::optional<double> loadAt;
+        bool restarted = false;
         QElapsedTimer clock;
         QMetaObject::Connection restarts;
-        if (keptPlayer != nullptr) {
-            restarts = QObject::connect(keptPlayer, &MpvPlayer::playbackRestarted, &item,
-                                        [&] { restarted = restarted || opened.size() > before; });
-        }
-        const auto connection = QObject::connect(&item, &MpvVideoItem::frameRendered, &item, [&] {
-            if (!at && restarted && opened.size() > before) {
+        const auto opens = QObject::connect(sender, opened, &item, [&](auto&&...) {
+            if (loadAt) {
+                return;
+            }
+            loadAt = double(clock.nsecsElapsed()) / 1e6;
+            if (MpvPlayer* player = currentPlayer()) {
+                restarts = QObject::connect(player, &MpvPlayer::playbackRestarted, &item,
+                                            [&restarted] { restarted = true; });
+            }
+        });
+        const auto frames = QObject::connect(&item, &MpvVideoItem::frameRendered, &item, [&] {
+            if (!at && restarted) {
                 at = double(clock.nsecsElapsed()) / 1e6;
             }
         });
         clock.start();
         step(run);
         if (QTest::qWaitFor([&at] { return at.has_value(); }, 10000)) {
-            times.push_back(*at);
+            times.toFrame.push_back(*at);
+            times.toLoad.push_back(*loadAt);
         }
-        QObject::disconnect(connection);
+        QObject::disconnect(opens);
+        QObject::disconnect(frames);
         QObject::disconnect(restarts);
         QTest::qWait(300);
     }
@@ -131,7 +152,7 @@ Window {
 
 // The whole player page (its QML in a window of its own) over the application's catalog, read from
 // the loopback server; steps to the next channel `runs` times by clicking the top bar's button.
-std::vector<double> pageSwitches(const QString& playlistUrl) {
+SwitchTimes pageSwitches(const QString& playlistUrl) {
     test::awaitTask(PlaylistStore::save({Playlist(Playlist::Fields{.id = QStringLiteral("bench"),
                                                                    .name = QStringLiteral("Live"),
                                                                    .type = PlaylistType::m3uUrl,
@@ -167,22 +188,20 @@ std::vector<double> pageSwitches(const QString& playlistUrl) {
         return {};
     }
     QTest::qWait(500);
-    QSignalSpy opened(controller, &PlayerPageController::streamOpened);
-    const std::vector<double> times = timedSteps(
-        *item, opened,
+    const SwitchTimes times = timedSteps(
+        *item, controller, &PlayerPageController::streamOpened,
         [&window, next](int) {
             const QPointF centre = next->mapToScene(QPointF(next->width() / 2, next->height() / 2));
             QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         },
-        controller->player());
+        [controller] { return controller->player(); });
     controller->close();
     return times;
 }
 
 // The live preview on `window`, handed a new channel `runs` times.
-std::vector<double> previewSwitches(QQuickWindow& window, const QStringList& addresses) {
+SwitchTimes previewSwitches(QQuickWindow& window, const QStringList& addresses) {
     LivePreviewController preview;
-    QSignalSpy opened(&preview, &LivePreviewController::streamOpened);
     MpvVideoItem item(window.contentItem());
     item.setSize(QSizeF(640, 360));
     QObject::connect(&preview, &LivePreviewController::playerChanged, &item,
@@ -200,21 +219,40 @@ std::vector<double> previewSwitches(QQuickWindow& window, const QStringList& add
     }
     QTest::qWait(500);
 
-    const std::vector<double> times = timedSteps(item, opened, show);
+    const SwitchTimes times = timedSteps(item, &preview, &LivePreviewController::streamOpened, show,
+                                         [&preview] { return preview.player(); });
     preview.dispose();
     item.setPlayer(nullptr);
     return times;
 }
 
-bool printRatio(const char* name, const std::vector<double>& ours, const std::vector<double>& mpv) {
-    if (ours.empty() || mpv.empty()) {
-        std::printf("%-22s no first frame (solvanta %zu, mpv %zu of %d runs)\n", name, ours.size(),
-                    mpv.size(), runs);
+// The page's reachability probe alone, on the same addresses with nothing else running: the part of
+// the page's switch that mpv does not do.
+std::vector<double> probeTimesMs(const QStringList& addresses) {
+    std::vector<double> times;
+    for (int run = 1; run <= runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        test::awaitTask(probeStream(addresses.at(run % addresses.size())));
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    return times;
+}
+
+// Judged against mpv's time from its own next command, the same clock as ours (from the click or
+// the new channel to the frame); the time from mpv's start of loading, which leaves out the previous
+// file's teardown, is printed beside it.
+bool printRatio(const char* name, const SwitchTimes& ours, const MpvSwitches& mpv) {
+    if (ours.toFrame.empty() || mpv.fromCommand.empty() || mpv.fromLoad.empty()) {
+        std::printf("%-22s no first frame (solvanta %zu, mpv %zu of %d runs)\n", name, ours.toFrame.size(),
+                    mpv.fromCommand.size(), runs);
         return false;
     }
-    const double ratio = median(ours) / median(mpv);
-    std::printf("%-22s %10.1f %10.1f %7.2f %s\n", name, median(ours), median(mpv), ratio,
-                ratio <= 1.2 ? "within 1.2" : "ABOVE 1.2");
+    const double frame = median(ours.toFrame);
+    const double ratio = frame / median(mpv.fromCommand);
+    std::printf("%-22s %9.1f %9.1f %9.1f %6.2f %-10s %9.1f %6.2f\n", name, frame, median(ours.toLoad),
+                median(mpv.fromCommand), ratio, ratio <= 1.2 ? "within" : "ABOVE 1.2", median(mpv.fromLoad),
+                frame / median(mpv.fromLoad));
     return ratio <= 1.2;
 }
 
@@ -300,16 +338,21 @@ int main(int argc, char* argv[]) {
     }
     // Each against mpv drawing into a window of the same size as ours: software OpenGL here makes
     // the picture's size a large part of the time.
-    const std::vector<double> mpvPage = mpvSwitchesMs(steps, QStringLiteral("1280x720"));
-    const std::vector<double> mpvPreview = mpvSwitchesMs(steps, QStringLiteral("640x360"));
-    const std::vector<double> page = pageSwitches(bed.server().url(QStringLiteral("/live.m3u")));
-    const std::vector<double> preview = previewSwitches(window, addresses);
+    const MpvSwitches mpvPage = mpvSwitchesMs(steps, QStringLiteral("1280x720"));
+    const MpvSwitches mpvPreview = mpvSwitchesMs(steps, QStringLiteral("640x360"));
+    const SwitchTimes page = pageSwitches(bed.server().url(QStringLiteral("/live.m3u")));
+    const SwitchTimes preview = previewSwitches(window, addresses);
+    const std::vector<double> probes = probeTimesMs(addresses);
     window.hide();
 
     std::printf("Live channel switch to the first drawn frame, median of %d runs (ms)\n", runs);
-    std::printf("%-22s %10s %10s %7s\n", "", "solvanta", "mpv", "ratio");
+    std::printf("(solvanta: to the frame, and to the load handed to libmpv; mpv: from its next command, and\n"
+                "from its start of loading)\n");
+    std::printf("%-22s %9s %9s %9s %6s %-10s %9s %6s\n", "", "solvanta", "to load", "mpv next", "ratio", "",
+                "mpv load", "ratio");
     bool within = printRatio("player page, next", page, mpvPage);
     within = printRatio("preview, new channel", preview, mpvPreview) && within;
+    std::printf("the page's reachability probe alone, nothing playing: %.1f ms\n", median(probes));
     within = pagePlaying720p(bed.server().url(QStringLiteral("/media/hd.ts"))) && within;
     return within ? 0 : 1;
 }
