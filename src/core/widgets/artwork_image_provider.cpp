@@ -1,5 +1,6 @@
 #include "core/widgets/artwork_image_provider.h"
 
+#include "core/thread_priority.h"
 #include "core/widgets/artwork_cache.h"
 
 #include <QBuffer>
@@ -43,6 +44,9 @@ QImage ArtworkImageProvider::decode(const QByteArray& bytes, const QSize& box) {
 }
 
 QImage ArtworkImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    // The engine's image thread; decoding must not take a core from the UI thread while a list scrolls.
+    static thread_local const bool lowered = (lowerCurrentThreadPriority(), true);
+    Q_UNUSED(lowered);
     const auto bytes = ArtworkCache::instance().bytes(addressFor(id));
     QImage image = bytes ? decode(*bytes, requestedSize) : QImage();
     if (size) {

@@ -1,11 +1,13 @@
 #include "app/app_context.h"
 #include "app/app_router.h"
+#include "features/catalog/presentation/catalog_controller.h"
 #include "support/app_window_bed.h"
 #include "support/await_task.h"
 
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace solvanta;
@@ -251,6 +253,43 @@ private slots:
         m_bed->click(back);
         QTRY_COMPARE(list->property("contentX").toReal(), start);
         QVERIFY(m_bed->open(1280, 720));
+    }
+
+    // A continue card used after its title left the catalog, before the rows follow the change,
+    // opens nothing.
+    void aContinueCardWhoseTitleLeftOpensNothing() {
+        saveProgress(QStringLiteral("p1-m-3"), QStringLiteral("Movie 03"), 600s);
+        QVERIFY(homePage());
+        QTRY_COMPARE(cardTitles("continueItems"), QStringList{"Movie 03"});
+        QObject* model = m_bed->currentPage()->property("model").value<QObject*>();
+        QVERIFY(model);
+        CatalogController* catalog = AppContext::instance().catalog();
+        const auto holdsTheTitle = [catalog] {
+            const QList<IptvEntry>& entries = catalog->state().entries;
+            return std::any_of(entries.cbegin(), entries.cend(),
+                               [](const IptvEntry& e) { return e.id() == QLatin1String("p1-m-3"); });
+        };
+        bool used = false;
+        // Runs as the catalog changes: the rows are recomputed later, so the card is still there.
+        const auto connection = connect(catalog, &CatalogController::stateChanged, model, [&] {
+            if (!used && !holdsTheTitle()) {
+                used = true;
+                QVERIFY(QMetaObject::invokeMethod(model, "continueAt", Q_ARG(int, 0)));
+            }
+        });
+        QList<IptvEntry> without = ::catalog();
+        without.removeIf([](const IptvEntry& e) { return e.id() == QLatin1String("p1-m-3"); });
+        const QList<Playlist> playlists{playlist(std::nullopt)};
+        m_bed->saveCatalog(playlists, without);
+        test::awaitTask(catalog->load());
+        disconnect(connection);
+        QVERIFY(used);
+        QCOMPARE(AppRouter::instance().location(), QStringLiteral("/"));
+        QTRY_COMPARE(cardTitles("continueItems"), QStringList{});
+
+        m_bed->saveCatalog(playlists, ::catalog());
+        test::awaitTask(catalog->load());
+        QVERIFY(m_bed->waitForCatalog(::catalog().size()));
     }
 
     // Last: another playlist whose file holds only live channels, imported for real.

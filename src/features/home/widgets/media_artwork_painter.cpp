@@ -1,5 +1,7 @@
 #include "features/home/widgets/media_artwork_painter.h"
 
+#include "core/thread_priority.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -137,6 +139,9 @@ MediaArtworkImageProvider::MediaArtworkImageProvider()
 }
 
 QImage MediaArtworkImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    // The engine's image thread; decoding must not take a core from the UI thread while a list scrolls.
+    static thread_local const bool lowered = (lowerCurrentThreadPriority(), true);
+    Q_UNUSED(lowered);
     const QStringList parts = id.split(QLatin1Char('/'));
     QList<QColor> colors;
     quint32 seed = 0;
