@@ -437,16 +437,22 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("arabicHeading");
         QTest::addColumn<QString>("arabicCount");
+        QTest::addColumn<QString>("all");
+        QTest::addColumn<QString>("arabicAll");
         QTest::newRow("movies") << "movie"
                                 << "Filme"
                                 << "44 Inhalte"
                                 << "الأفلام"
-                                << "44 عناصر";
+                                << "44 عناصر"
+                                << "Alle Filme"
+                                << "جميع الأفلام";
         QTest::newRow("series") << "series"
                                 << "Serien"
                                 << "3 Inhalte"
                                 << "المسلسلات"
-                                << "3 عناصر";
+                                << "3 عناصر"
+                                << "Alle Serien"
+                                << "جميع المسلسلات";
     }
     void headingAndCountFollowTheLanguage() {
         QFETCH(QString, type);
@@ -454,18 +460,31 @@ private slots:
         QFETCH(QString, count);
         QFETCH(QString, arabicHeading);
         QFETCH(QString, arabicCount);
+        QFETCH(QString, all);
+        QFETCH(QString, arabicAll);
         QVERIFY(open(type));
         const auto shown = [&](const char* name) {
             return m_page.find(QLatin1String(name))->property("text").toString();
         };
+        // The sidebar's first item, which the view model names in the current language.
+        const auto allItem = [&] {
+            return model()
+                ->categories()
+                ->data(model()->categories()->index(0), MediaCategoryListModel::LabelRole)
+                .toString();
+        };
         QTRY_COMPARE(shown("visibleCount"), count);
         QCOMPARE(shown("libraryHeading"), heading);
+        QCOMPARE(allItem(), all);
         AppStringsScope::instance().setLanguage(AppLanguage::fromCode(QStringLiteral("ar")));
         const QString arabic[] = {shown("libraryHeading"), shown("visibleCount")};
+        const bool arabicAllShown = QTest::qWaitFor([&] { return allItem() == arabicAll; });
         AppStringsScope::instance().setLanguage(AppLanguage::fromCode(QStringLiteral("de")));
         QCOMPARE(arabic[0], arabicHeading);
         QCOMPARE(arabic[1], arabicCount);
+        QVERIFY2(arabicAllShown, qPrintable(allItem()));
         QCOMPARE(shown("visibleCount"), count);
+        QTRY_COMPARE(allItem(), all);
     }
 
     void arabicIsMirrored() {

@@ -22,12 +22,6 @@ Item {
         preferences: AppContext.preferences
         navigator: AppRouter
         contentType: page.contentType
-        allLabel: library.isSeries ? Texts.allSeries : Texts.allMovies
-        favoritesLabel: Texts.favorites
-        historyLabel: Texts.recentlyWatched
-        seasonsUnit: Texts.keyed.text("seasonsUnit")
-        episodesUnit: Texts.keyed.text("episodesUnit")
-        loadOnOpeningText: Texts.keyed.text("Staffeln & Episoden laden beim Oeffnen")
     }
 
     MediaCategorySidebar {

@@ -90,6 +90,8 @@ ContentLibraryViewModel::ContentLibraryViewModel(QObject* parent)
     , m_categories(new MediaCategoryListModel(this)) {
     connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this,
             &ContentLibraryViewModel::textsChanged);
+    connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this,
+            &ContentLibraryViewModel::applyTexts);
     connect(this, &ContentLibraryViewModel::contentTypeChanged, this, &ContentLibraryViewModel::textsChanged);
     connect(this, &ContentLibraryViewModel::resultChanged, this, &ContentLibraryViewModel::textsChanged);
     m_debounce.setSingleShot(true);
@@ -104,6 +106,7 @@ ContentLibraryViewModel::ContentLibraryViewModel(QObject* parent)
         emit searchTextChanged();
         schedule();
     });
+    applyTexts();
 }
 
 ContentLibraryViewModel::~ContentLibraryViewModel() = default;
@@ -139,51 +142,29 @@ void ContentLibraryViewModel::setContentType(const QString& type) {
     emit contentTypeChanged();
     emit gridIdentityChanged();
     followCatalog();
+    applyTexts();
     schedule();
 }
 
-void ContentLibraryViewModel::setLabel(QString& field, const QString& text) {
-    if (text == field) {
-        return;
+void ContentLibraryViewModel::applyTexts() {
+    const AppStrings s = AppStringsScope::instance().strings();
+    QString all = isSeries() ? s.allSeries() : s.allMovies();
+    QString favorites = s.favorites();
+    QString history = s.recentlyWatched();
+    LibrarySeriesListModel::Units units;
+    units.seasons = s.text(u"seasonsUnit");
+    units.episodes = s.text(u"episodesUnit");
+    units.loadOnOpening = s.text(u"Staffeln & Episoden laden beim Oeffnen");
+    if (units != m_units) {
+        m_units = units;
+        m_series->setUnits(std::move(units));
     }
-    field = text;
-    emit labelsChanged();
-    schedule();
-}
-
-void ContentLibraryViewModel::setAllLabel(const QString& text) {
-    setLabel(m_allLabel, text);
-}
-void ContentLibraryViewModel::setFavoritesLabel(const QString& text) {
-    setLabel(m_favoritesLabel, text);
-}
-void ContentLibraryViewModel::setHistoryLabel(const QString& text) {
-    setLabel(m_historyLabel, text);
-}
-
-void ContentLibraryViewModel::setUnits(LibrarySeriesListModel::Units units) {
-    if (units == m_units) {
-        return;
+    if (all != m_allLabel || favorites != m_favoritesLabel || history != m_historyLabel) {
+        m_allLabel = std::move(all);
+        m_favoritesLabel = std::move(favorites);
+        m_historyLabel = std::move(history);
+        schedule();
     }
-    m_units = units;
-    m_series->setUnits(std::move(units));
-    emit labelsChanged();
-}
-
-void ContentLibraryViewModel::setSeasonsUnit(const QString& text) {
-    auto units = m_units;
-    units.seasons = text;
-    setUnits(units);
-}
-void ContentLibraryViewModel::setEpisodesUnit(const QString& text) {
-    auto units = m_units;
-    units.episodes = text;
-    setUnits(units);
-}
-void ContentLibraryViewModel::setLoadOnOpeningText(const QString& text) {
-    auto units = m_units;
-    units.loadOnOpening = text;
-    setUnits(units);
 }
 
 QVariant ContentLibraryViewModel::selectedCategory() const {

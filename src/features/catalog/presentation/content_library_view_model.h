@@ -43,16 +43,6 @@ class ContentLibraryViewModel : public QObject {
     Q_PROPERTY(QString contentType READ contentType WRITE setContentType NOTIFY contentTypeChanged FINAL)
     Q_PROPERTY(bool isSeries READ isSeries NOTIFY contentTypeChanged FINAL)
 
-    // Labels of the first three sidebar items and the texts of the series subtitles, in the
-    // current language.
-    Q_PROPERTY(QString allLabel READ allLabel WRITE setAllLabel NOTIFY labelsChanged FINAL)
-    Q_PROPERTY(QString favoritesLabel READ favoritesLabel WRITE setFavoritesLabel NOTIFY labelsChanged FINAL)
-    Q_PROPERTY(QString historyLabel READ historyLabel WRITE setHistoryLabel NOTIFY labelsChanged FINAL)
-    Q_PROPERTY(QString seasonsUnit READ seasonsUnit WRITE setSeasonsUnit NOTIFY labelsChanged FINAL)
-    Q_PROPERTY(QString episodesUnit READ episodesUnit WRITE setEpisodesUnit NOTIFY labelsChanged FINAL)
-    Q_PROPERTY(QString loadOnOpeningText READ loadOnOpeningText WRITE setLoadOnOpeningText NOTIFY
-                   labelsChanged FINAL)
-
     Q_PROPERTY(solvanta::LibraryEntryListModel* entries READ entries CONSTANT FINAL)
     Q_PROPERTY(solvanta::LibrarySeriesListModel* series READ series CONSTANT FINAL)
     Q_PROPERTY(solvanta::MediaCategoryListModel* categories READ categories CONSTANT FINAL)
@@ -87,19 +77,6 @@ public:
     QString contentType() const { return m_contentType; }
     void setContentType(const QString& type);
     bool isSeries() const { return m_contentType == QLatin1String("series"); }
-
-    QString allLabel() const { return m_allLabel; }
-    void setAllLabel(const QString& text);
-    QString favoritesLabel() const { return m_favoritesLabel; }
-    void setFavoritesLabel(const QString& text);
-    QString historyLabel() const { return m_historyLabel; }
-    void setHistoryLabel(const QString& text);
-    QString seasonsUnit() const { return m_units.seasons; }
-    void setSeasonsUnit(const QString& text);
-    QString episodesUnit() const { return m_units.episodes; }
-    void setEpisodesUnit(const QString& text);
-    QString loadOnOpeningText() const { return m_units.loadOnOpening; }
-    void setLoadOnOpeningText(const QString& text);
 
     LibraryEntryListModel* entries() const { return m_entries; }
     LibrarySeriesListModel* series() const { return m_series; }
@@ -137,7 +114,6 @@ signals:
     void preferencesChanged();
     void navigatorChanged();
     void contentTypeChanged();
-    void labelsChanged();
     void searchTextChanged();
     void selectedCategoryChanged();
     void sortChanged();
@@ -148,13 +124,14 @@ signals:
 
 private:
     struct Outcome;
-    void setLabel(QString& field, const QString& text);
+    // The labels of the first three sidebar items and the series subtitles' units, in the current
+    // language; recomputes what shows them when they change.
+    void applyTexts();
     void followCatalog();
     void followPreferences();
     void schedule();
     void compute();
     void apply(quint64 generation, const std::shared_ptr<Outcome>& outcome);
-    void setUnits(LibrarySeriesListModel::Units units);
 
     QPointer<CatalogController> m_catalog;
     QPointer<AppPreferencesController> m_preferences;

@@ -20,9 +20,6 @@ Item {
         playlists: AppContext.playlists
         guides: AppContext.guide
         navigator: AppRouter
-        title: Texts.liveTv
-        favoritesLabel: Texts.favorites
-        historyLabel: Texts.recentlyWatched
         pageWidth: page.width
     }
 
@@ -73,7 +70,7 @@ Item {
             Label {
                 objectName: "liveVisibleCount"
                 Layout.fillWidth: true
-                text: live.visibleCount + " " + live.title
+                text: live.countText
                 font: AppTheme.dark.itemTitle
                 color: AppTheme.dark.text
                 elide: Text.ElideRight

@@ -1,5 +1,6 @@
 #include "features/live_tv/presentation/live_tv_view_model.h"
 
+#include "app/app_strings_scope.h"
 #include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
 #include "core/worker.h"
@@ -74,6 +75,11 @@ LiveTvViewModel::LiveTvViewModel(QObject* parent)
     , m_clock(new GuideClock(this))
     , m_previewGuide(new ChannelGuide(this)) {
     m_previewGuide->setClock(m_clock);
+    connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this,
+            &LiveTvViewModel::applyTexts);
+    connect(this, &LiveTvViewModel::labelsChanged, this, &LiveTvViewModel::countTextChanged);
+    connect(this, &LiveTvViewModel::resultChanged, this, &LiveTvViewModel::countTextChanged);
+    applyTexts();
     connect(m_clock, &GuideClock::ticked, this, [this] { m_channels->setGuideTime(m_clock->now()); });
     m_preview->setOpenAction([this] { openSelected(); });
     m_preview->setWatchTimeAction([this](std::chrono::milliseconds elapsed) {
@@ -120,23 +126,23 @@ void LiveTvViewModel::followGuide() {
     m_channels->setGuide(guides ? guides->guide() : nullptr, m_clock->now());
 }
 
-void LiveTvViewModel::setLabel(QString& field, const QString& text) {
-    if (text == field) {
+void LiveTvViewModel::applyTexts() {
+    const AppStrings s = AppStringsScope::instance().strings();
+    QString title = s.liveTv();
+    QString favorites = s.favorites();
+    QString history = s.recentlyWatched();
+    if (title == m_title && favorites == m_favoritesLabel && history == m_historyLabel) {
         return;
     }
-    field = text;
+    m_title = std::move(title);
+    m_favoritesLabel = std::move(favorites);
+    m_historyLabel = std::move(history);
     emit labelsChanged();
     schedule();
 }
 
-void LiveTvViewModel::setTitle(const QString& text) {
-    setLabel(m_title, text);
-}
-void LiveTvViewModel::setFavoritesLabel(const QString& text) {
-    setLabel(m_favoritesLabel, text);
-}
-void LiveTvViewModel::setHistoryLabel(const QString& text) {
-    setLabel(m_historyLabel, text);
+QString LiveTvViewModel::countText() const {
+    return QString::number(m_visibleCount) + QLatin1Char(' ') + m_title;
 }
 
 QVariant LiveTvViewModel::selectedCategory() const {

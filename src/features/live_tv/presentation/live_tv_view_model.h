@@ -49,9 +49,7 @@ class LiveTvViewModel : public solvanta::CatalogPageModel {
 
     // The title (also the label of the all-channels item) and the labels of the favorites and the
     // history items, in the current language.
-    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY labelsChanged FINAL)
-    Q_PROPERTY(QString favoritesLabel READ favoritesLabel WRITE setFavoritesLabel NOTIFY labelsChanged FINAL)
-    Q_PROPERTY(QString historyLabel READ historyLabel WRITE setHistoryLabel NOTIFY labelsChanged FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY labelsChanged FINAL)
 
     Q_PROPERTY(solvanta::MediaCategoryListModel* categories READ categories CONSTANT FINAL)
     Q_PROPERTY(solvanta::LiveChannelListModel* channels READ channels CONSTANT FINAL)
@@ -69,6 +67,8 @@ class LiveTvViewModel : public solvanta::CatalogPageModel {
     Q_PROPERTY(QStringList sortLabelKeys READ sortLabelKeys CONSTANT FINAL)
 
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY resultChanged FINAL)
+    // The number of channels shown and the title, as the list's header reads them ("12 Live TV").
+    Q_PROPERTY(QString countText READ countText NOTIFY countTextChanged FINAL)
     // The first result is there.
     Q_PROPERTY(bool ready READ ready NOTIFY resultChanged FINAL)
     Q_PROPERTY(bool loading READ loading NOTIFY catalogStateChanged FINAL)
@@ -93,11 +93,6 @@ public:
     GuideClock* clock() const { return m_clock; }
 
     QString title() const { return m_title; }
-    void setTitle(const QString& text);
-    QString favoritesLabel() const { return m_favoritesLabel; }
-    void setFavoritesLabel(const QString& text);
-    QString historyLabel() const { return m_historyLabel; }
-    void setHistoryLabel(const QString& text);
 
     MediaCategoryListModel* categories() const { return m_categories; }
     LiveChannelListModel* channels() const { return m_channels; }
@@ -113,6 +108,7 @@ public:
     static QStringList sortNames();
     static QStringList sortLabelKeys();
     int visibleCount() const { return m_visibleCount; }
+    QString countText() const;
     bool ready() const { return m_ready; }
     bool loading() const;
     QString selectedChannelId() const { return m_selected ? m_selected->id() : QString(); }
@@ -140,6 +136,7 @@ public:
 
 signals:
     void labelsChanged();
+    void countTextChanged();
     void selectedCategoryChanged();
     void searchChanged();
     void sortChanged();
@@ -156,7 +153,8 @@ protected:
 
 private:
     struct Outcome;
-    void setLabel(QString& field, const QString& text);
+    // The title and the labels of the favorites and history items, in the current language.
+    void applyTexts();
     void followPlaybackData();
     void followGuide();
     void schedule();

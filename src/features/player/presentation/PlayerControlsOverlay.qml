@@ -97,7 +97,7 @@ Item {
             RoundControlButton {
                 objectName: "playPauseButton"
                 label: Texts.keyed.text(overlay.c.playPauseKey)
-                iconName: overlay.c.playing ? "pause" : "play"
+                iconName: overlay.c.playPauseIcon
                 onActivated: overlay.c.playPausePressed()
             }
             RoundControlButton {
@@ -133,7 +133,7 @@ Item {
             RoundControlButton {
                 objectName: "muteButton"
                 label: Texts.keyed.text(overlay.c.muteKey)
-                iconName: overlay.c.muted ? "volumeOff" : "volume"
+                iconName: overlay.c.muteIcon
                 onActivated: overlay.c.toggleMute()
             }
             Item {
@@ -156,7 +156,7 @@ Item {
             RoundControlButton {
                 objectName: "fullscreenButton"
                 label: Texts.keyed.text(overlay.c.fullscreenKey)
-                iconName: overlay.c.fullscreen ? "fullscreenExit" : "fullscreen"
+                iconName: overlay.c.fullscreenIcon
                 onActivated: overlay.c.toggleFullscreen()
             }
         }

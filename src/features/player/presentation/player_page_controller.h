@@ -77,6 +77,10 @@ class PlayerPageController : public QObject {
     Q_PROPERTY(QString playPauseKey READ playPauseKey NOTIFY changed FINAL)
     Q_PROPERTY(QString muteKey READ muteKey NOTIFY changed FINAL)
     Q_PROPERTY(QString fullscreenKey READ fullscreenKey NOTIFY changed FINAL)
+    // The icons of the same buttons: what the state is now.
+    Q_PROPERTY(QString playPauseIcon READ playPauseIcon NOTIFY changed FINAL)
+    Q_PROPERTY(QString muteIcon READ muteIcon NOTIFY changed FINAL)
+    Q_PROPERTY(QString fullscreenIcon READ fullscreenIcon NOTIFY changed FINAL)
     Q_PROPERTY(double positionMs READ positionMs NOTIFY changed FINAL)
     Q_PROPERTY(double durationMs READ durationMs NOTIFY changed FINAL)
     Q_PROPERTY(bool seekable READ seekable NOTIFY changed FINAL)
@@ -174,6 +178,9 @@ public:
     QString playPauseKey() const;
     QString muteKey() const;
     QString fullscreenKey() const;
+    QString playPauseIcon() const;
+    QString muteIcon() const;
+    QString fullscreenIcon() const;
     double positionMs() const;
     double durationMs() const;
     bool seekable() const;

@@ -119,6 +119,18 @@ QString PlayerPageController::fullscreenKey() const {
     return m_fullscreen ? QStringLiteral("Vollbild verlassen") : QStringLiteral("Vollbild");
 }
 
+QString PlayerPageController::playPauseIcon() const {
+    return playing() ? QStringLiteral("pause") : QStringLiteral("play");
+}
+
+QString PlayerPageController::muteIcon() const {
+    return muted() ? QStringLiteral("volumeOff") : QStringLiteral("volume");
+}
+
+QString PlayerPageController::fullscreenIcon() const {
+    return m_fullscreen ? QStringLiteral("fullscreenExit") : QStringLiteral("fullscreen");
+}
+
 double PlayerPageController::durationMs() const {
     return m_player ? static_cast<double>(std::max<qint64>(m_player->duration().count(), 0)) : 0.0;
 }

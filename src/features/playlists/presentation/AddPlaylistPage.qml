@@ -263,7 +263,7 @@ Item {
                 visible: form.hasResult
                 implicitHeight: resultRow.implicitHeight + 28
                 radius: 12
-                readonly property color tone: form.resultSuccess ? form.successColor : form.failureColor
+                readonly property color tone: form.resultTone
                 color: Qt.rgba(tone.r, tone.g, tone.b, 0.12)
                 border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.5)
                 RowLayout {
@@ -275,7 +275,7 @@ Item {
                         Layout.alignment: Qt.AlignTop
                         implicitWidth: 22
                         implicitHeight: 22
-                        name: form.resultSuccess ? "checkCircle" : "errorCircle"
+                        name: form.resultIcon
                         color: resultBox.tone
                     }
                     ColumnLayout {
@@ -284,9 +284,8 @@ Item {
                         Label {
                             objectName: "testResultText"
                             Layout.fillWidth: true
-                            text: form.resultSuccess ? Texts.keyed.text("Quelle bestätigt")
-                                                     : Texts.keyed.text("sourceTestFailed")
-                            color: form.resultSuccess ? AppTheme.dark.text : form.failureColor
+                            text: form.resultText
+                            color: form.resultSuccess ? AppTheme.dark.text : resultBox.tone
                             font: form.resultSuccess ? AppTheme.dark.itemTitle : AppTheme.dark.body
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignLeft
@@ -352,7 +351,7 @@ Item {
         contentItem: Label {
             objectName: "unconfirmedQuestion"
             LayoutMirroring.enabled: Texts.rightToLeft
-            text: Texts.keyed.text("sourceTestFailed") + "\n\n" + Texts.keyed.text("saveAnywayExplanation")
+            text: form.unconfirmedQuestion
             color: AppTheme.dark.secondaryText
             font: AppTheme.dark.body
             wrapMode: Text.Wrap

@@ -15,8 +15,12 @@ Rectangle {
     required property string countsLine
     required property string maskedSource
     required property bool active
-    required property bool verified
     required property bool retesting
+    required property string activeBadge
+    required property color activeTint
+    required property string testBadge
+    required property color testTint
+    required property string testTip
 
     objectName: "playlistCard-" + playlistId
     implicitHeight: row.implicitHeight + 32
@@ -91,15 +95,15 @@ Rectangle {
             PlaylistBadge {
                 id: activeBadge
                 objectName: "activeBadge"
-                text: Texts.keyed.text(card.active ? "AKTIV" : "INAKTIV")
-                tint: card.active ? card.pageModel.activeColor : card.pageModel.inactiveColor
+                text: card.activeBadge
+                tint: card.activeTint
             }
             PlaylistBadge {
                 id: testBadge
                 objectName: "testBadge"
-                text: Texts.keyed.text(card.verified ? "GETESTET" : "UNBESTÄTIGT")
-                tint: card.verified ? card.pageModel.verifiedColor : card.pageModel.unverifiedColor
-                tip: card.verified ? Texts.keyed.text("Quelle bestätigt") : Texts.keyed.text("sourceTestFailed")
+                text: card.testBadge
+                tint: card.testTint
+                tip: card.testTip
             }
         }
 
@@ -118,7 +122,7 @@ Rectangle {
             objectName: "editPlaylist"
             iconName: "edit"
             tip: Texts.settings
-            onClicked: AppRouter.push("/playlists/edit/" + encodeURIComponent(card.playlistId))
+            onClicked: card.pageModel.edit(card.playlistId)
         }
         // While the source is tested again a spinner stands in the button's place.
         Item {

@@ -21,6 +21,7 @@ Item {
         objectName: "playlistsPageModel"
         playlists: page.playlists
         catalog: page.catalog
+        navigator: AppRouter
     }
 
     readonly property PlaylistListModel listModel: PlaylistListModel {

@@ -157,12 +157,22 @@ QString PlaylistFormModel::resultCounts() const {
     return playlist_texts::countsLine(AppStringsScope::instance().strings(), m_result->contentCounts);
 }
 
-QColor PlaylistFormModel::successColor() {
-    return QColor::fromRgba(playlist_texts::kVerifiedColor);
+QString PlaylistFormModel::resultText() const {
+    return playlist_texts::testTip(AppStringsScope::instance().strings(), resultSuccess());
 }
 
-QColor PlaylistFormModel::failureColor() {
-    return QColor::fromRgba(playlist_texts::kFailureColor);
+QColor PlaylistFormModel::resultTone() const {
+    return QColor::fromRgba(resultSuccess() ? playlist_texts::kVerifiedColor : playlist_texts::kFailureColor);
+}
+
+QString PlaylistFormModel::resultIcon() const {
+    return resultSuccess() ? QStringLiteral("checkCircle") : QStringLiteral("errorCircle");
+}
+
+QString PlaylistFormModel::unconfirmedQuestion() const {
+    const AppStrings strings = AppStringsScope::instance().strings();
+    return strings.text(u"sourceTestFailed") + QStringLiteral("\n\n") +
+           strings.text(u"saveAnywayExplanation");
 }
 
 QString PlaylistFormModel::errorMessage() const {

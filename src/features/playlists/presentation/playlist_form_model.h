@@ -64,8 +64,12 @@ class PlaylistFormModel : public QObject {
     Q_PROPERTY(bool resultSuccess READ resultSuccess NOTIFY resultChanged FINAL)
     // The counts of a successful result in the interface language; empty when none was counted.
     Q_PROPERTY(QString resultCounts READ resultCounts NOTIFY resultChanged FINAL)
-    Q_PROPERTY(QColor successColor READ successColor CONSTANT FINAL)
-    Q_PROPERTY(QColor failureColor READ failureColor CONSTANT FINAL)
+    // The result box: its line in the interface language, its colour and its icon's name.
+    Q_PROPERTY(QString resultText READ resultText NOTIFY resultChanged FINAL)
+    Q_PROPERTY(QColor resultTone READ resultTone NOTIFY resultChanged FINAL)
+    Q_PROPERTY(QString resultIcon READ resultIcon NOTIFY resultChanged FINAL)
+    // The question before saving a source that failed its test.
+    Q_PROPERTY(QString unconfirmedQuestion READ unconfirmedQuestion NOTIFY resultChanged FINAL)
 
     // Why saving failed, in the interface language (credentials masked); empty otherwise.
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
@@ -112,8 +116,10 @@ public:
     bool hasResult() const { return m_result.has_value(); }
     bool resultSuccess() const { return m_result && m_result->success; }
     QString resultCounts() const;
-    static QColor successColor();
-    static QColor failureColor();
+    QString resultText() const;
+    QColor resultTone() const;
+    QString resultIcon() const;
+    QString unconfirmedQuestion() const;
     QString errorMessage() const;
 
     // Sets the type, forgets the result and empties the source.

@@ -5,12 +5,15 @@
 #include "core/text/credential_masking.h"
 #include "features/playlists/presentation/playlist_texts.h"
 
+#include <QColor>
+
 namespace solvanta {
 
 PlaylistListModel::PlaylistListModel(QObject* parent)
     : SharedListModel(parent) {
     connect(&AppStringsScope::instance(), &AppStringsScope::languageChanged, this, [this] {
-        rowsChanged({TypeLabelRole, SummaryRole, CountsLineRole});
+        rowsChanged(
+            {TypeLabelRole, SummaryRole, CountsLineRole, ActiveBadgeRole, TestBadgeRole, TestTipRole});
     });
 }
 
@@ -78,6 +81,17 @@ QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
         return playlist_texts::countsLine(AppStringsScope::instance().strings(), p.contentCounts());
     case RetestingRole:
         return m_controller && m_controller->retesting(p.id());
+    case ActiveBadgeRole:
+        return playlist_texts::activeBadge(AppStringsScope::instance().strings(), p.enabled());
+    case ActiveTintRole:
+        return QColor::fromRgba(p.enabled() ? playlist_texts::kActiveColor : playlist_texts::kInactiveColor);
+    case TestBadgeRole:
+        return playlist_texts::testBadge(AppStringsScope::instance().strings(), p.verified());
+    case TestTintRole:
+        return QColor::fromRgba(p.verified() ? playlist_texts::kVerifiedColor
+                                             : playlist_texts::kUnverifiedColor);
+    case TestTipRole:
+        return playlist_texts::testTip(AppStringsScope::instance().strings(), p.verified());
     default:
         return {};
     }
@@ -102,6 +116,11 @@ QHash<int, QByteArray> PlaylistListModel::roleNames() const {
         {SummaryRole, "summary"},
         {CountsLineRole, "countsLine"},
         {RetestingRole, "retesting"},
+        {ActiveBadgeRole, "activeBadge"},
+        {ActiveTintRole, "activeTint"},
+        {TestBadgeRole, "testBadge"},
+        {TestTintRole, "testTint"},
+        {TestTipRole, "testTip"},
     };
 }
 

@@ -44,6 +44,12 @@ public:
         CountsLineRole,
         // A re-test of the playlist is under way.
         RetestingRole,
+        // The badges: their texts in the interface language, their colours, and the test badge's tip.
+        ActiveBadgeRole,
+        ActiveTintRole,
+        TestBadgeRole,
+        TestTintRole,
+        TestTipRole,
     };
     Q_ENUM(Role)
 

@@ -34,4 +34,16 @@ QString embeddedFailure(const AppStrings& strings, const QString& failure) {
     return QChar(0x2066) + failure + QChar(0x2069);
 }
 
+QString activeBadge(const AppStrings& strings, bool active) {
+    return strings.text(active ? u"AKTIV" : u"INAKTIV");
+}
+
+QString testBadge(const AppStrings& strings, bool verified) {
+    return strings.text(verified ? u"GETESTET" : u"UNBESTÄTIGT");
+}
+
+QString testTip(const AppStrings& strings, bool verified) {
+    return strings.text(verified ? u"Quelle bestätigt" : u"sourceTestFailed");
+}
+
 } // namespace solvanta::playlist_texts

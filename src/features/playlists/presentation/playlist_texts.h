@@ -26,6 +26,12 @@ QString summary(const AppStrings& strings, const Playlist& playlist);
 // labels of the language; empty when all three counts are 0.
 QString countsLine(const AppStrings& strings, const PlaylistContentCounts& counts);
 
+// The card's badges: whether the playlist is the active one, and whether its source passed a test
+// (with the test badge's tip).
+QString activeBadge(const AppStrings& strings, bool active);
+QString testBadge(const AppStrings& strings, bool verified);
+QString testTip(const AppStrings& strings, bool verified);
+
 // A failure's own text (an English or German message with an address) set into a text of the
 // language: kept whole, left to right, inside an Arabic sentence.
 QString embeddedFailure(const AppStrings& strings, const QString& failure);

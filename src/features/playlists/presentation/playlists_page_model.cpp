@@ -2,8 +2,11 @@
 
 #include "app/app_strings_scope.h"
 #include "core/follow_controller.h"
+#include "core/navigation/navigator.h"
 #include "core/text/credential_masking.h"
 #include "features/playlists/presentation/playlist_texts.h"
+
+#include <QUrl>
 
 namespace solvanta {
 
@@ -98,22 +101,6 @@ QString PlaylistsPageModel::errorMessage() const {
                         {{QStringLiteral("error"), playlist_texts::embeddedFailure(strings, m_error)}});
 }
 
-QColor PlaylistsPageModel::activeColor() {
-    return QColor::fromRgba(playlist_texts::kActiveColor);
-}
-
-QColor PlaylistsPageModel::inactiveColor() {
-    return QColor::fromRgba(playlist_texts::kInactiveColor);
-}
-
-QColor PlaylistsPageModel::verifiedColor() {
-    return QColor::fromRgba(playlist_texts::kVerifiedColor);
-}
-
-QColor PlaylistsPageModel::unverifiedColor() {
-    return QColor::fromRgba(playlist_texts::kUnverifiedColor);
-}
-
 void PlaylistsPageModel::setActive(const QString& id) {
     start(activate(m_playlists, m_catalog, id));
 }
@@ -142,6 +129,22 @@ int PlaylistsPageModel::start(QCoro::Task<void> task) {
         }
         emit actionFinished(action, error);
     });
+}
+
+void PlaylistsPageModel::setNavigator(QObject* navigator) {
+    if (navigator == m_navigator) {
+        return;
+    }
+    m_navigator = navigator;
+    emit navigatorChanged();
+}
+
+void PlaylistsPageModel::edit(const QString& id) {
+    if (auto* navigator = dynamic_cast<Navigator*>(m_navigator.data())) {
+        // The id is one path segment: everything but letters, digits and - _ . ! ~ * ' ( ) is encoded.
+        navigator->push(QStringLiteral("/playlists/edit/") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(id, "!*'()")));
+    }
 }
 
 } // namespace solvanta
