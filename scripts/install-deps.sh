@@ -11,7 +11,7 @@ packages=(
   qml6-module-qtquick-shapes
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 libsimdjson-dev libssl-dev zlib1g-dev libmpv-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri ffmpeg fonts-noto-core
-  dbus dbus-x11 gnome-keyring python3 python3-cryptography mpv strace
+  dbus dbus-x11 gnome-keyring python3 python3-cryptography mpv strace iproute2
   g++-mingw-w64-x86-64-posix wine64
 )
 missing=()

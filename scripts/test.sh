@@ -3,7 +3,8 @@
 # as errors, lints every QML module (a warning fails) and runs every test. Tests that need OpenGL
 # run in a virtual X display; the others use the offscreen platform. The Win32 units of the Windows
 # program are cross-compiled with MinGW-w64 (build/win) and their tests run under Wine, also in a
-# virtual X display, since Wine needs one for windows.
+# virtual X display, since Wine needs one for windows. Every test runs without a network but for
+# the loopback interface.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -22,7 +23,9 @@ cmake --build --preset "$preset" --target all_qmllint
 echo "Building the Win32 units with MinGW-w64 and testing them under Wine"
 cmake --preset win >/dev/null
 cmake --build --preset win
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset win
+scripts/loopback-only.sh xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset win
 
+# The tests run where only the loopback interface exists (scripts/loopback-only.sh).
 cd "build/$preset"
-exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 -j2 "$@"
+exec ../../scripts/loopback-only.sh xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --output-on-failure --timeout 600 -j2 "$@"

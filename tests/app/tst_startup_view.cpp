@@ -28,6 +28,7 @@ private slots:
     // language straight from the start-up language; it never shows the default German on the way.
     void frameStartsWithTheStoredLanguage() {
         test::TempDataDir dir;
+        dir.writeNoPlaylists();
         AppPreferences::Fields english;
         english.appLanguage = QStringLiteral("en");
         test::awaitTask(AppPreferencesStore::save(AppPreferences(english)));
@@ -51,6 +52,7 @@ private slots:
     // the page colour with the start-up progress, never an empty or half-built frame.
     void windowShownWithItsFirstSceneComplete() {
         test::TempDataDir dir;
+        dir.writeNoPlaylists();
         QQmlApplicationEngine engine;
         bool shownWithScene = false;
         bool shownAtAll = false;
@@ -115,7 +117,8 @@ private slots:
         QTRY_VERIFY(errorScreen->isVisible());
         QCOMPARE(test::TempDataDir::readFile(playlists), foreign);
 
-        QVERIFY(QFile::remove(playlists));
+        // Readable again (an empty list: no playlist file would bring the demonstration playlist).
+        test::TempDataDir::writeFile(playlists, "[]");
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         QTRY_VERIFY(frame->property("item").value<QObject*>());
         QVERIFY(!errorScreen->isVisible());

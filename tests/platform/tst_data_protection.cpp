@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -255,7 +256,11 @@ private slots:
         if (::geteuid() != 0) {
             QSKIP("making a file of another user needs root");
         }
-        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0) {
+            // Root of a user namespace (the tests' network of their own) that maps no other user.
+            QCOMPARE(errno, EINVAL);
+            QSKIP("this user namespace has no other user");
+        }
         test::installKeyFileSealingAt(path);
         QCOMPARE(call(QStringLiteral("unprotect"), sealed).errorCode,
                  QStringLiteral("data_protection_failed"));

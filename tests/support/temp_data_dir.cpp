@@ -31,6 +31,10 @@ QString TempDataDir::file(const QString& name) const {
     return AppDataDirectory::file(name);
 }
 
+void TempDataDir::writeNoPlaylists() const {
+    writeFile(file(QStringLiteral("playlists.json")), "[]");
+}
+
 void TempDataDir::writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);

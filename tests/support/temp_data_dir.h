@@ -19,6 +19,9 @@ public:
     // The data directory the application computes (root/VarnoIPTV).
     QString dataDir() const;
     QString file(const QString& name) const;
+    // An empty playlist list: without a playlist file the program loads its demonstration playlist,
+    // whose address is on the internet.
+    void writeNoPlaylists() const;
 
     static void writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);

@@ -20,7 +20,7 @@ IptvEntry entry(const QString& id, const QString& name, IptvContentType type, co
     IptvEntry::Fields f;
     f.id = id;
     f.name = name;
-    f.url = QStringLiteral("http://streams/") + id;
+    f.url = QStringLiteral("http://127.0.0.1:1/streams/") + id;
     f.group = group;
     f.type = type;
     if (season) {

@@ -17,7 +17,7 @@ IptvEntry movie(const QString& id, const QString& name, std::optional<int> year 
     IptvEntry::Fields f;
     f.id = id;
     f.name = name;
-    f.url = QStringLiteral("http://streams/movies/") + id + QStringLiteral(".mp4");
+    f.url = QStringLiteral("http://127.0.0.1:1/movies/") + id + QStringLiteral(".mp4");
     f.group = QStringLiteral("Action");
     f.type = IptvContentType::movie;
     f.year = year;

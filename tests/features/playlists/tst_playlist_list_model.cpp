@@ -64,8 +64,8 @@ private slots:
         m_dir = std::make_unique<test::TempDataDir>();
         test::installKeyFileSealingAt(m_dir->root() + QStringLiteral("/key"));
         test::awaitTask(
-            PlaylistStore::save({playlist("a", true, "http://h/a.m3u"),
-                                 playlist("b", false, "http://h/get.php?username=u&password=secret")}));
+            PlaylistStore::save({playlist("a", true, "http://127.0.0.1:1/a.m3u"),
+                                 playlist("b", false, "http://127.0.0.1:1/get.php?username=u&password=secret")}));
         m_controller = std::make_unique<PlaylistsController>();
         QTRY_VERIFY_WITH_TIMEOUT(m_controller->loaded(), 10000);
         m_model = std::make_unique<PlaylistListModel>();
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(!value(0, "expiresAt").toDateTime().isValid());
         // Credentials never reach the screen.
         QCOMPARE(value(1, "maskedSource").toString(),
-                 QStringLiteral("http://h/get.php?username=\u2022\u2022\u2022\u2022\u2022\u2022&password="
+                 QStringLiteral("http://127.0.0.1:1/get.php?username=\u2022\u2022\u2022\u2022\u2022\u2022&password="
                                 "\u2022\u2022\u2022\u2022\u2022\u2022"));
     }
 
@@ -119,7 +119,7 @@ private slots:
                              << QVariantMap{{"id", "c"},
                                             {"name", "C"},
                                             {"type", "xtream"},
-                                            {"source", "http://x:8080"}}
+                                            {"source", "http://127.0.0.1:1"}}
                              << "" << QStringList{"a", "b", "c"} << QStringList{"false", "false", "true"}
                              << QStringList{"A", "B", "C"};
         QTest::newRow("update keeps the other fields")
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(column("name"), names);
         if (operation == "update" && error.isEmpty()) {
             QCOMPARE(m_controller->state().at(1).source(),
-                     QStringLiteral("http://h/get.php?username=u&password=secret"));
+                     QStringLiteral("http://127.0.0.1:1/get.php?username=u&password=secret"));
             QCOMPARE(m_controller->state().at(1).channelCount(), 12);
         }
         // What the list shows is what was saved.

@@ -148,7 +148,7 @@ private slots:
         PlaylistsController controller;
         waitLoaded(controller);
         Playlist::Fields edited =
-            makePlaylist("a", false, PlaylistType::xtream, "http://h:8080", "new").fields();
+            makePlaylist("a", false, PlaylistType::xtream, "http://127.0.0.1:1", "new").fields();
         edited.name = QStringLiteral("Edited");
         awaitTask(controller.update(Playlist(edited)));
         edited.enabled = true;

@@ -21,7 +21,7 @@ QList<IptvEntry> ownSeriesEntries() {
             IptvEntry::Fields f;
             f.id = QStringLiteral("x1-own-%1-%2").arg(season).arg(episode);
             f.name = QStringLiteral("Küstenwache S%1E%2").arg(season).arg(episode);
-            f.url = QStringLiteral("http://streams/own/%1/%2.mp4").arg(season).arg(episode);
+            f.url = QStringLiteral("http://127.0.0.1:1/own/%1/%2.mp4").arg(season).arg(episode);
             f.group = QStringLiteral("Krimi");
             f.type = IptvContentType::series;
             f.tmdbId = QStringLiteral("555");

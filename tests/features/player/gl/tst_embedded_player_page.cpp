@@ -126,6 +126,7 @@ private slots:
         m_bed->fixtures().longFile();
         m_bed->server().setRoute("/forbidden", test::HttpResponse::withStatus(403));
         m_data = std::make_unique<test::TempDataDir>();
+        m_data->writeNoPlaylists();
         test::installKeyFileSealing();
         PlayerPageController::setPlayerSettingsOverride(test::PlayerTestBed::settings());
         platform::installWindowModeHandler([this]() -> QWindow* { return m_window.get(); });
