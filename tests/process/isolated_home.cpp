@@ -21,7 +21,8 @@ public:
             return;
         }
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/solvanta-test-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/solvanta-test-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             std::perror("solvanta tests: no temporary home");
             std::abort();

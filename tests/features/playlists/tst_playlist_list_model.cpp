@@ -63,9 +63,9 @@ private slots:
     void init() {
         m_dir = std::make_unique<test::TempDataDir>();
         test::installKeyFileSealingAt(m_dir->root() + QStringLiteral("/key"));
-        test::awaitTask(
-            PlaylistStore::save({playlist("a", true, "http://127.0.0.1:1/a.m3u"),
-                                 playlist("b", false, "http://127.0.0.1:1/get.php?username=u&password=secret")}));
+        test::awaitTask(PlaylistStore::save(
+            {playlist("a", true, "http://127.0.0.1:1/a.m3u"),
+             playlist("b", false, "http://127.0.0.1:1/get.php?username=u&password=secret")}));
         m_controller = std::make_unique<PlaylistsController>();
         QTRY_VERIFY_WITH_TIMEOUT(m_controller->loaded(), 10000);
         m_model = std::make_unique<PlaylistListModel>();
@@ -98,8 +98,9 @@ private slots:
         QVERIFY(!value(0, "expiresAt").toDateTime().isValid());
         // Credentials never reach the screen.
         QCOMPARE(value(1, "maskedSource").toString(),
-                 QStringLiteral("http://127.0.0.1:1/get.php?username=\u2022\u2022\u2022\u2022\u2022\u2022&password="
-                                "\u2022\u2022\u2022\u2022\u2022\u2022"));
+                 QStringLiteral(
+                     "http://127.0.0.1:1/get.php?username=\u2022\u2022\u2022\u2022\u2022\u2022&password="
+                     "\u2022\u2022\u2022\u2022\u2022\u2022"));
     }
 
     // Each operation ends with one reset of the list, or with its reason and no change.
