@@ -282,6 +282,11 @@ private slots:
             textOf(find("testResultText")),
             QStringLiteral(
                 "Die Quelle konnte nicht bestätigt werden. Prüfe Adresse, Zugangsdaten und Verbindung."));
+        QCOMPARE(
+            textOf(find("unconfirmedQuestion")),
+            QStringLiteral("Die Quelle konnte nicht bestätigt werden. Prüfe Adresse, Zugangsdaten und "
+                           "Verbindung.\n\nDu kannst die Playlist trotzdem speichern und die Daten später "
+                           "erneut prüfen."));
         if (answer.isEmpty()) {
             QTest::keyClick(m_window.get(), Qt::Key_Escape);
         } else {
