@@ -91,6 +91,9 @@ MpvSwitches mpvSwitchesMs(const QStringList& addresses, const QString& size) {
 struct SwitchTimes {
     std::vector<double> toFrame; // from the step to the new channel's first drawn frame
     std::vector<double> toLoad;  // from the step to the new address handed to libmpv
+    // from the step to libmpv's "playback-restart" of the new channel, as it reaches the UI thread:
+    // the event mpv's own figure ends with
+    std::vector<double> toRestart;
 };
 
 // Takes `runs` steps (`step(1)` to `step(runs)`) and times each from its call to the first frame drawn
@@ -103,6 +106,7 @@ SwitchTimes timedSteps(MpvVideoItem& item, Sender* sender, Opened opened, Step s
     for (int run = 1; run <= runs; ++run) {
         std::optional<double> at;
         std::optional<double> loadAt;
+        std::optional<double> restartAt;
         bool restarted = false;
         QElapsedTimer clock;
         QMetaObject::Connection restarts;
@@ -112,8 +116,12 @@ SwitchTimes timedSteps(MpvVideoItem& item, Sender* sender, Opened opened, Step s
             }
             loadAt = double(clock.nsecsElapsed()) / 1e6;
             if (MpvPlayer* player = currentPlayer()) {
-                restarts = QObject::connect(player, &MpvPlayer::playbackRestarted, &item,
-                                            [&restarted] { restarted = true; });
+                restarts = QObject::connect(player, &MpvPlayer::playbackRestarted, &item, [&] {
+                    restarted = true;
+                    if (!restartAt) {
+                        restartAt = double(clock.nsecsElapsed()) / 1e6;
+                    }
+                });
             }
         });
         const auto frames = QObject::connect(&item, &MpvVideoItem::frameRendered, &item, [&] {
@@ -126,6 +134,7 @@ SwitchTimes timedSteps(MpvVideoItem& item, Sender* sender, Opened opened, Step s
         if (QTest::qWaitFor([&at] { return at.has_value(); }, 10000)) {
             times.toFrame.push_back(*at);
             times.toLoad.push_back(*loadAt);
+            times.toRestart.push_back(*restartAt);
         }
         QObject::disconnect(opens);
         QObject::disconnect(frames);
@@ -239,9 +248,10 @@ std::vector<double> probeTimesMs(const QStringList& addresses) {
     return times;
 }
 
-// Judged against mpv's time from its own next command, the same clock as ours (from the click or
-// the new channel to the frame); the time from mpv's start of loading, which leaves out the previous
-// file's teardown, is printed beside it.
+// Judged as the target says: our first drawn frame against mpv's time from its own next command
+// (from the click or the new channel on, as ours). Printed beside it: mpv's time from its start of
+// loading, which leaves out the previous file's teardown, and our time to the event mpv's figure
+// ends with (libmpv's "playback-restart", as it reaches the UI thread; the frame is drawn after it).
 bool printRatio(const char* name, const SwitchTimes& ours, const MpvSwitches& mpv) {
     if (ours.toFrame.empty() || mpv.fromCommand.empty() || mpv.fromLoad.empty()) {
         std::printf("%-22s no first frame (solvanta %zu, mpv %zu of %d runs)\n", name, ours.toFrame.size(),
@@ -250,9 +260,11 @@ bool printRatio(const char* name, const SwitchTimes& ours, const MpvSwitches& mp
     }
     const double frame = median(ours.toFrame);
     const double ratio = frame / median(mpv.fromCommand);
-    std::printf("%-22s %9.1f %9.1f %9.1f %6.2f %-10s %9.1f %6.2f\n", name, frame, median(ours.toLoad),
-                median(mpv.fromCommand), ratio, ratio <= 1.2 ? "within" : "ABOVE 1.2", median(mpv.fromLoad),
-                frame / median(mpv.fromLoad));
+    const double restart = median(ours.toRestart);
+    std::printf("%-22s %9.1f %9.1f %9.1f %9.1f %6.2f %-10s %9.1f %6.2f %6.2f\n", name, frame,
+                median(ours.toLoad), restart, median(mpv.fromCommand), ratio,
+                ratio <= 1.2 ? "within" : "ABOVE 1.2", median(mpv.fromLoad), frame / median(mpv.fromLoad),
+                restart / median(mpv.fromCommand));
     return ratio <= 1.2;
 }
 
@@ -346,10 +358,11 @@ int main(int argc, char* argv[]) {
     window.hide();
 
     std::printf("Live channel switch to the first drawn frame, median of %d runs (ms)\n", runs);
-    std::printf("(solvanta: to the frame, and to the load handed to libmpv; mpv: from its next command, and\n"
-                "from its start of loading)\n");
-    std::printf("%-22s %9s %9s %9s %6s %-10s %9s %6s\n", "", "solvanta", "to load", "mpv next", "ratio", "",
-                "mpv load", "ratio");
+    std::printf(
+        "(solvanta: to the drawn frame, to the load handed to libmpv, and to libmpv's playback restart;\n"
+        "mpv: from its next command, and from its start of loading; last: restart against restart)\n");
+    std::printf("%-22s %9s %9s %9s %9s %6s %-10s %9s %6s %6s\n", "", "solvanta", "to load", "restart",
+                "mpv next", "ratio", "", "mpv load", "ratio", "ratio");
     bool within = printRatio("player page, next", page, mpvPage);
     within = printRatio("preview, new channel", preview, mpvPreview) && within;
     std::printf("the page's reachability probe alone, nothing playing: %.1f ms\n", median(probes));

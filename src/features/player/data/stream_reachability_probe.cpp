@@ -4,20 +4,19 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QPromise>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
-#include <qcoro/qcorofuture.h>
-
 #include <algorithm>
+#include <coroutine>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace solvanta {
 
@@ -47,6 +46,10 @@ bool isRedirect(int status) {
 
 // One probe: a request, possibly a chain of them along redirects, each connection given the connect
 // limit and the whole chain the header limit. Ends exactly once with the address to open.
+//
+// Awaited directly: the waiting open goes on inside the signal that brought the answer, not one
+// turn of the event loop later. A turn can cost a whole frame of the picture still playing (the UI
+// thread waits for the renderer at each frame), and the probe sits in every channel switch.
 class ProbeRun : public QObject {
 public:
     ProbeRun(QString address, PlayerRequestHeaders headers, StreamProbeLimits limits)
@@ -54,12 +57,26 @@ public:
         , m_headers(std::move(headers))
         , m_limits(limits) {}
 
-    QFuture<ProbedStream> start() {
-        m_promise.start();
-        QFuture<ProbedStream> future = m_promise.future();
+    void start() {
         m_headerDeadline.setRemainingTime(m_limits.headers, Qt::PreciseTimer);
         send(QUrl(m_address));
-        return future;
+    }
+
+    // Ends the run once its result is taken.
+    struct Awaiter {
+        ProbeRun* run;
+        bool await_ready() const noexcept { return run->m_result.has_value(); }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { run->m_waiting = waiting; }
+        ProbedStream await_resume() {
+            ProbedStream result = std::move(*run->m_result);
+            run->deleteLater();
+            return result;
+        }
+    };
+    Awaiter ended() {
+        Awaiter awaiter;
+        awaiter.run = this;
+        return awaiter;
     }
 
 private:
@@ -128,14 +145,15 @@ private:
     }
 
     void finish(const QString& result, int status = 0) {
-        if (m_finished) {
+        if (m_result) {
             return;
         }
-        m_finished = true;
         dropReply();
-        m_promise.addResult(ProbedStream{result, status});
-        m_promise.finish();
-        deleteLater();
+        m_result = ProbedStream{result, status};
+        // The reply is already let go of (dropReply), so the open may go on from here.
+        if (const std::coroutine_handle<> waiting = std::exchange(m_waiting, nullptr)) {
+            waiting.resume();
+        }
     }
 
     QString m_address;
@@ -144,9 +162,9 @@ private:
     QNetworkReply* m_reply = nullptr;
     QUrl m_current;
     int m_redirects = 0;
-    bool m_finished = false;
     QDeadlineTimer m_headerDeadline;
-    QPromise<ProbedStream> m_promise;
+    std::optional<ProbedStream> m_result;
+    std::coroutine_handle<> m_waiting;
 };
 
 } // namespace
@@ -157,8 +175,8 @@ QCoro::Task<ProbedStream> probeStream(QString address, StreamProbeLimits limits)
         co_return ProbedStream{address, 0};
     }
     auto* run = new ProbeRun(address, streamHttpHeaders(address), limits);
-    QFuture<ProbedStream> result = run->start();
-    co_return co_await result;
+    run->start();
+    co_return co_await run->ended();
 }
 
 QCoro::Task<QString> resolvedStreamUrl(QString address, StreamProbeLimits limits) {
