@@ -16,4 +16,5 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 preset="${SOLVANTA_PRESET:-dev}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target solvanta-screenshots -j2
-exec xvfb-run -a -s "-screen 0 1920x1080x24" "build/$preset/bin/solvanta-screenshots" "$out"
+# Off the network, as the tests: the sample playlists' made-up hosts are never looked up.
+exec scripts/loopback-only.sh xvfb-run -a -s "-screen 0 1920x1080x24" "build/$preset/bin/solvanta-screenshots" "$out"
