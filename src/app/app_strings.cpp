@@ -30,4 +30,14 @@ QString AppStrings::fillPlaceholders(QString text, const TextValues& values) {
     return text;
 }
 
+QString AppStrings::directed(const QString& text) const {
+    if (!isRightToLeft()) {
+        return text;
+    }
+    const QChar mark(0x200F);
+    QString result = text;
+    result.replace(u'\n', QStringLiteral("\n") + mark);
+    return mark + result;
+}
+
 } // namespace solvanta

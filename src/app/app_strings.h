@@ -40,6 +40,11 @@ public:
     QString named(NamedText name) const;
     QString text(QStringView key, const TextValues& values = {}) const;
 
+    // A paragraph of this language: in a right-to-left language the text gets a right-to-left mark in
+    // front of it and of each of its lines, so that a line that begins with a number or a Latin word
+    // is still laid out from the right ("44 عناصر" with the number on the right).
+    QString directed(const QString& text) const;
+
     // Replaces every "{name}" by its value, pair by pair in the given order; placeholders without a
     // value stay as they are.
     static QString fillPlaceholders(QString text, const TextValues& values);

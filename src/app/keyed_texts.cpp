@@ -19,13 +19,7 @@ QString KeyedTexts::text(const QString& key, const QJSValue& values) const {
 }
 
 QString KeyedTexts::directed(const QString& text) const {
-    if (!AppStringsScope::instance().strings().isRightToLeft()) {
-        return text;
-    }
-    const QChar mark(0x200F);
-    QString result = text;
-    result.replace(u'\n', QStringLiteral("\n") + mark);
-    return mark + result;
+    return AppStringsScope::instance().strings().directed(text);
 }
 
 QString KeyedTexts::headed(const QString& key, const QString& name) const {

@@ -443,14 +443,14 @@ private slots:
                                 << "Filme"
                                 << "44 Inhalte"
                                 << "الأفلام"
-                                << "44 عناصر"
+                                << "\u200F44 عناصر"
                                 << "Alle Filme"
                                 << "جميع الأفلام";
         QTest::newRow("series") << "series"
                                 << "Serien"
                                 << "3 Inhalte"
                                 << "المسلسلات"
-                                << "3 عناصر"
+                                << "\u200F3 عناصر"
                                 << "Alle Serien"
                                 << "جميع المسلسلات";
     }

@@ -342,8 +342,8 @@ QString ContentLibraryViewModel::heading() const {
 }
 
 QString ContentLibraryViewModel::countText() const {
-    return QString::number(m_visibleCount) + QLatin1Char(' ') +
-           AppStringsScope::instance().strings().contents();
+    const AppStrings s = AppStringsScope::instance().strings();
+    return s.directed(QString::number(m_visibleCount) + QLatin1Char(' ') + s.contents());
 }
 
 } // namespace solvanta

@@ -142,7 +142,8 @@ void LiveTvViewModel::applyTexts() {
 }
 
 QString LiveTvViewModel::countText() const {
-    return QString::number(m_visibleCount) + QLatin1Char(' ') + m_title;
+    return AppStringsScope::instance().strings().directed(QString::number(m_visibleCount) + QLatin1Char(' ') +
+                                                          m_title);
 }
 
 QVariant LiveTvViewModel::selectedCategory() const {

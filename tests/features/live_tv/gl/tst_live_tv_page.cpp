@@ -434,7 +434,10 @@ private slots:
         const QByteArray playlist = "#EXTM3U\n#EXTINF:-1 group-title=\"News\",Neu Eins\n" +
                                     m_bed->server().url(QStringLiteral("/media/long.mkv?ch=new")).toUtf8() +
                                     "\n";
-        m_bed->server().setRoute("/list.m3u", test::HttpResponse::ok(playlist, "audio/x-mpegurl"));
+        // Loading the cache also refreshes it silently; that answer comes late, so the page shows the
+        // cached list (no channel) first. The import button's refresh gets the channel.
+        m_bed->server().setRoute(
+            "/list.m3u", test::HttpResponse::ok("#EXTM3U\n", "audio/x-mpegurl").withHeaderDelay(4000));
         const QList<IptvEntry> moviesOnly = test::libraryFixtureEntries().mid(1, 4);
         test::writeLibraryFixture(moviesOnly, listUrl);
         CatalogController* catalog = AppContext::instance().catalog();
@@ -449,6 +452,7 @@ private slots:
         QCOMPARE(preview()->view(), QStringLiteral("empty"));
         QQuickItem* importButton = m_page.find(QStringLiteral("liveImportButton"));
         QVERIFY(importButton && importButton->isVisible());
+        m_bed->server().setRoute("/list.m3u", test::HttpResponse::ok(playlist, "audio/x-mpegurl"));
         const qsizetype fetched = m_bed->server().requestsTo("/list.m3u").size();
         m_page.click(importButton);
         QTRY_VERIFY_WITH_TIMEOUT(model()->visibleCount() == 1, 10000);
