@@ -100,14 +100,19 @@ int renderPlayerShots(QQmlEngine& engine, const QDir& out) {
         const char* language;
         Scene scene;
         const char* name;
+        int width = 1280;
     };
     const Shot shots[] = {
         {"de", Scene::Controls, "player-de-1280x720.png"},
         {"ar", Scene::Controls, "player-ar-1280x720.png"},
+        {"de", Scene::Controls, "player-de-900x720.png", 900},
+        {"ar", Scene::Controls, "player-ar-900x720.png", 900},
         {"de", Scene::Sheet, "player-sheet-de-1280x720.png"},
         {"ar", Scene::Sheet, "player-sheet-ar-1280x720.png"},
         {"de", Scene::Error, "player-error-de-1280x720.png"},
         {"ar", Scene::Error, "player-error-ar-1280x720.png"},
+        {"de", Scene::Error, "player-error-de-900x720.png", 900},
+        {"ar", Scene::Error, "player-error-ar-900x720.png", 900},
     };
     int failures = 0;
     for (const Shot& shot : shots) {
@@ -120,6 +125,7 @@ int renderPlayerShots(QQmlEngine& engine, const QDir& out) {
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return failures + 1;
         }
+        window->setWidth(shot.width);
         window->property("app").value<QObject*>()->setProperty("languageCode",
                                                                QString::fromLatin1(shot.language));
         const bool failing = shot.scene == Scene::Error;

@@ -49,7 +49,9 @@ Rectangle {
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 8
-        anchors.rightMargin: 8
+        // Room for the frame's floating menu button while the sidebar is a slide-in menu (the
+        // trailing edge, mirrored in Arabic with the button).
+        anchors.rightMargin: PageShell.slideInMenu ? 64 : 8
         spacing: 8
 
         BarButton {

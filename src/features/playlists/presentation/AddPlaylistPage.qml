@@ -45,10 +45,8 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.rightMargin: !LayoutMirroring.enabled && PageShell.slideInMenu
-                                    && column.width > scroll.availableWidth - 130 ? 56 : 0
-                Layout.leftMargin: LayoutMirroring.enabled && PageShell.slideInMenu
-                                   && column.width > scroll.availableWidth - 130 ? 56 : 0
+                // The trailing margin, mirrored to the left in Arabic with the frame's menu button.
+                Layout.rightMargin: PageShell.slideInMenu && column.width > scroll.availableWidth - 130 ? 56 : 0
                 spacing: 8
                 ToolButton {
                     id: backButton

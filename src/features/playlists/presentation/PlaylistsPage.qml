@@ -38,9 +38,9 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            // Room for the frame's floating menu button while the sidebar is a slide-in menu.
-            Layout.rightMargin: !LayoutMirroring.enabled && PageShell.slideInMenu ? 56 : 0
-            Layout.leftMargin: LayoutMirroring.enabled && PageShell.slideInMenu ? 56 : 0
+            // Room for the frame's floating menu button while the sidebar is a slide-in menu. The
+            // trailing margin: mirroring puts it on the left in Arabic, where the button then is.
+            Layout.rightMargin: PageShell.slideInMenu ? 56 : 0
             spacing: 12
 
             Label {
