@@ -1,5 +1,6 @@
 #include "domain/models/player_session.h"
 
+#include "core/navigation/uri_component.h"
 #include "core/text/lower_case.h"
 #include "domain/models/iptv_entry.h"
 
@@ -8,11 +9,6 @@
 namespace solvanta {
 
 namespace {
-
-// Percent-encodes like a URI component: only letters, digits and -_.!~*'() stay as they are.
-QString encodeComponent(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!*'()")));
-}
 
 void appendOnce(QStringList& list, const QString& url) {
     if (!url.isEmpty() && !list.contains(url)) {
@@ -78,7 +74,7 @@ QString PlaybackOrigin::fallbackLocation() const {
         if (!seriesId) {
             return QStringLiteral("/series");
         }
-        QString location = QStringLiteral("/series/") + encodeComponent(*seriesId);
+        QString location = QStringLiteral("/series/") + uriComponent(*seriesId);
         if (season) {
             location += QStringLiteral("?season=") + *season;
         }

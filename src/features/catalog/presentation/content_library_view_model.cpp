@@ -4,19 +4,14 @@
 
 #include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
+#include "core/navigation/uri_component.h"
 #include "core/worker.h"
 
 #include <QSet>
-#include <QUrl>
 
 namespace solvanta {
 
 namespace {
-
-// As encodeURIComponent: everything but letters, digits and - _ . ! ~ * ' ( ) is escaped.
-QString uriComponent(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!*'()")));
-}
 
 QString sortName(MediaSort sort) {
     switch (sort) {

@@ -3,6 +3,7 @@
 #include "app/app_strings_scope.h"
 #include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
+#include "core/navigation/uri_component.h"
 #include "core/worker.h"
 #include "features/catalog/presentation/catalog_controller.h"
 #include "features/player/presentation/playback_data_controller.h"
@@ -11,7 +12,6 @@
 #include "features/playlists/presentation/playlists_controller.h"
 #include "features/settings/presentation/app_preferences_controller.h"
 
-#include <QUrl>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -315,9 +315,7 @@ void HomeViewModel::openSeries(int index) {
     if (!navigator || index < 0 || index >= m_picks.series.size()) {
         return;
     }
-    // Encoded as a URI component: only letters, digits and - _ . ! ~ * ' ( ) stay.
-    const QByteArray key = QUrl::toPercentEncoding(m_picks.series.at(index).series.key(), "!*'()");
-    navigator->push(QStringLiteral("/series/") + QString::fromLatin1(key));
+    navigator->push(QStringLiteral("/series/") + uriComponent(m_picks.series.at(index).series.key()));
 }
 
 void HomeViewModel::openLive(int index) {

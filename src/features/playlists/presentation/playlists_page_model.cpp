@@ -3,10 +3,9 @@
 #include "app/app_strings_scope.h"
 #include "core/follow_controller.h"
 #include "core/navigation/navigator.h"
+#include "core/navigation/uri_component.h"
 #include "core/text/credential_masking.h"
 #include "features/playlists/presentation/playlist_texts.h"
-
-#include <QUrl>
 
 namespace solvanta {
 
@@ -141,9 +140,7 @@ void PlaylistsPageModel::setNavigator(QObject* navigator) {
 
 void PlaylistsPageModel::edit(const QString& id) {
     if (auto* navigator = dynamic_cast<Navigator*>(m_navigator.data())) {
-        // The id is one path segment: everything but letters, digits and - _ . ! ~ * ' ( ) is encoded.
-        navigator->push(QStringLiteral("/playlists/edit/") +
-                        QString::fromLatin1(QUrl::toPercentEncoding(id, "!*'()")));
+        navigator->push(QStringLiteral("/playlists/edit/") + uriComponent(id));
     }
 }
 
